@@ -1,0 +1,21 @@
+#include "game/Game.h"
+
+#include "menus/MenuComponents.h"
+#include "progress/ProgressComponents.h"
+#include "run/RunComponents.h"
+#include "spawning/SpawningComponents.h"
+
+#include "platform/Engine.h"
+
+namespace game {
+
+void RegisterGameComponents(platform::Registry& registry) {
+    RegisterRunComponents(registry);
+    RegisterSpawningComponents(registry);
+    RegisterProgressComponents(registry);
+    RegisterMenuComponents(registry);
+}
+
+void InstallGame(platform::Engine& engine) { InstallProgress(engine); }
+
+} // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The persistent key-value store: each key holds one int32 or one float. Reading a key
+// with the other type yields the default, as if it were missing. Writes go to memory at
+// once; the file follows on Save() (explicit flush, scene change, quit, focus loss) and
+// at most once a second from Tick(). Every write is atomic and keeps the previous good
+// file as a backup; a file that cannot be parsed is moved aside and the backup used.
+class SettingsStore {
+public:
+    using Warn = std::function<void(const std::string&)>;
+
+    SettingsStore();
+    explicit SettingsStore(Warn warn);
+
+    // Binds the store to `folder`/settings.json and loads it. Without a call the store
+    // lives in memory only. Never throws on any file content.
+    void Open(const std::filesystem::path& folder);
+    const std::filesystem::path& file() const { return file_; }
+
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the file now if anything changed since the last write.
+    void Save();
+    // Autosave: writes when dirty and at least a second has passed since the last write.
+    void Tick(double realSeconds);
+    bool dirty() const { return dirty_; }
+
+    const std::map<std::string, std::int32_t, std::less<>>& ints() const { return ints_; }
+    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+
+private:
+    void Load();
+    bool WriteFile();
+
+    Warn warn_;
+    std::filesystem::path file_;
+    std::map<std::string, std::int32_t, std::less<>> ints_;
+    std::map<std::string, float, std::less<>> floats_;
+    bool dirty_ = false;
+    bool unwritable_ = false;
+    double sinceWrite_ = 0.0;
+};
+
+} // namespace platform

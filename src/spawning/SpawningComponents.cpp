@@ -1,0 +1,10 @@
+#include "spawning/SpawningComponents.h"
+
+#include "platform/Registry.h"
+
+namespace game {
+
+void RegisterSpawningComponents(platform::Registry& registry) { (void)registry; }
+
+
+} // namespace game
