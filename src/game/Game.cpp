@@ -16,6 +16,8 @@ void RegisterGameComponents(platform::Registry& registry) {
     RegisterMenuComponents(registry);
 }
 
-void InstallGame(platform::Engine& engine) { InstallProgress(engine); }
+void InstallGame(platform::Engine& engine) {
+    InstallProgress(engine);
+}
 
 } // namespace game

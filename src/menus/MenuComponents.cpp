@@ -4,7 +4,8 @@
 
 namespace game {
 
-void RegisterMenuComponents(platform::Registry& registry) { (void)registry; }
-
+void RegisterMenuComponents(platform::Registry& registry) {
+    (void)registry;
+}
 
 } // namespace game

@@ -9,5 +9,4 @@ namespace game {
 
 void RegisterMenuComponents(platform::Registry& registry);
 
-
 } // namespace game

@@ -24,21 +24,22 @@ class Ads;
 // Where ads come from: a back end learns of the game's calls and answers, later, with
 // events through Ads::Post. The scripted one answers only when told to.
 class AdsBackend {
-public:
+  public:
     virtual ~AdsBackend() = default;
+    // The default answers nothing: events come only from Ads::Post (tests, scripts).
     virtual void Initialise(Ads&) {}
-    virtual void Created(Ads&, AdHandle, AdKind, const std::string& unitId) {}
+    virtual void Created(Ads&, AdHandle, AdKind, const std::string& /*unitId*/) {}
     virtual void Load(Ads&, AdHandle, AdKind) {}
     virtual void Show(Ads&, AdHandle, AdKind) {}
     virtual void Destroy(Ads&, AdHandle) {}
     // Real seconds since the last frame, for back ends with timing of their own.
-    virtual void Tick(Ads&, double realSeconds) { (void)realSeconds; }
+    virtual void Tick(Ads&, double /*realSeconds*/) {}
 };
 
 // The ads SDK as the game sees it. Records every call for dumps, queues events, and
 // hands them to their handlers in the frame's ad step, on the main thread.
 class Ads {
-public:
+  public:
     explicit Ads(std::function<void(const std::string&)> record);
 
     void SetBackend(std::unique_ptr<AdsBackend> backend);
@@ -78,7 +79,7 @@ public:
     };
     const std::map<AdHandle, AdState>& ads() const { return ads_; }
 
-private:
+  private:
     AdHandle Create(AdKind kind, const std::string& unitId);
     struct Pending {
         AdHandle ad;

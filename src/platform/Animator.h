@@ -10,12 +10,12 @@ namespace platform {
 // Named animation triggers; "shake" and "shake2" shake the camera. The front end plays
 // the animation from the last trigger and when it fired.
 class Animator : public Component {
-public:
+  public:
     void SetTrigger(std::string_view name);
     const std::string& lastTrigger() const { return lastTrigger_; }
     double lastTriggerTime() const { return lastTriggerTime_; }
 
-private:
+  private:
     std::string lastTrigger_;
     double lastTriggerTime_ = -1.0;
 };

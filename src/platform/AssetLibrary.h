@@ -18,7 +18,7 @@ struct TemplateDef;
 // Asset folders, in lookup order (overlays from --assets first, the built-in folder
 // last), and the parsed, checked scene and template files, cached by name.
 class AssetLibrary {
-public:
+  public:
     explicit AssetLibrary(Registry& registry);
     ~AssetLibrary();
 
@@ -45,7 +45,7 @@ public:
     // Drops every cached file (after the folders change).
     void Clear();
 
-private:
+  private:
     friend class SceneParser;
     Registry* registry_;
     std::vector<std::filesystem::path> folders_;
@@ -55,6 +55,7 @@ private:
     std::map<std::string, std::unique_ptr<TemplateDef>, std::less<>> templates_;
     std::map<std::string, std::vector<LoadError>, std::less<>> failed_;
     std::vector<std::string> inProgress_;
+    mutable std::map<std::string, bool, std::less<>> assetCache_;
 };
 
 } // namespace platform

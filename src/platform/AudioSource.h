@@ -10,7 +10,7 @@ namespace platform {
 // Plays clips on the "music" or "sounds" group of the mixer. A looping source with a
 // clip starts playing at its creation step (the scene's music).
 class AudioSource : public Component {
-public:
+  public:
     std::string group = "sounds";
     AudioClip clip;
     bool loop = false;
@@ -22,10 +22,10 @@ public:
     void UnPause();
     bool isPaused() const { return paused_; }
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     bool paused_ = false;
 };
 

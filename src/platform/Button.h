@@ -12,7 +12,7 @@ namespace platform {
 // A click reaches a button only while its object is active in the hierarchy and the
 // button is enabled and interactable.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     HandlerList onClick;
     std::string shortcut; // optional key name, e.g. "Escape"
@@ -23,7 +23,7 @@ public:
     // What a click does once it has reached the button.
     void Click();
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

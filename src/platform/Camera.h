@@ -6,7 +6,7 @@ namespace platform {
 
 // The world is seen through the camera object tagged "MainCamera".
 class Camera : public Component {
-public:
+  public:
     float size = 1.2f; // orthographic half-height, world units
 };
 

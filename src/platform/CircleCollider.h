@@ -7,7 +7,7 @@ namespace platform {
 
 // A circle trigger around the object's world position.
 class CircleCollider : public Component {
-public:
+  public:
     float radius = 0.5f;
     Vec2 offset;
 };

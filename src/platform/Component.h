@@ -26,7 +26,7 @@ struct TypeInfo;
 //   touch another one (only while the frame time is above 0), with the other object's
 //   tag; also while the component is disabled, and on objects marked for removal.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -44,17 +44,15 @@ public:
 
     // A weak reference to this component.
     AnyRef self() const;
-    template <class T> Ref<T> selfAs(T* derived) const {
-        return Ref<T>(self().object(), derived);
-    }
+    template <class T> Ref<T> selfAs(T* derived) const { return Ref<T>(self().object(), derived); }
 
-protected:
+  protected:
     virtual void OnCreate() {}
     virtual void OnStart() {}
     virtual void OnFrame() {}
     virtual void OnContact(std::string_view otherTag) { (void)otherTag; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;

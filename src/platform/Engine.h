@@ -38,7 +38,7 @@ struct LoadError {
 // Owns everything that outlives a scene (time scale, generator, store, services, the
 // game's long-lived state) and the active scene's objects, and runs frames.
 class Engine {
-public:
+  public:
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
 
     explicit Engine(Registry& registry);
@@ -119,7 +119,9 @@ public:
     }
     AudioOutput* audioOutput() const { return audioOut_; }
     // Opens an external address through the front end's opener (never a shell).
-    void SetUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+    void SetUrlOpener(std::function<void(const std::string&)> opener) {
+        opener_ = std::move(opener);
+    }
     void OpenUrl(const std::string& url);
     // Stops the application at the end of the frame, after saving the store.
     void Quit();
@@ -147,12 +149,14 @@ public:
     }
     // Dumps read long-lived state through this hook (the engine knows no game types).
     using Section = std::function<std::string(Engine&)>; // returns a JSON text
-    void AddDumpSection(std::string name, Section fn) { sections_.push_back({std::move(name), std::move(fn)}); }
+    void AddDumpSection(std::string name, Section fn) {
+        sections_.push_back({std::move(name), std::move(fn)});
+    }
     const std::vector<std::pair<std::string, Section>>& dumpSections() const { return sections_; }
 
     const TypeInfo* RequireType(const std::type_info& cpp) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class SceneBuilder;
@@ -241,6 +245,8 @@ private:
     std::vector<std::pair<std::string, Section>> sections_;
 };
 
-inline Engine& Component::engine() const { return owner_->engine(); }
+inline Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 } // namespace platform

@@ -19,12 +19,12 @@ struct TypeInfo;
 struct UiRect {
     Vec2 anchor{0.5f, 0.5f}; // 0..1 of the parent's rect (or of the canvas)
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 pos;                // offset from the anchor, reference pixels
+    Vec2 pos; // offset from the anchor, reference pixels
     Vec2 size{100.0f, 100.0f};
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::uint64_t id) : engine_(&engine), id_(id) {}
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -77,8 +77,9 @@ public:
         return c != nullptr ? Ref<T>(ref_, c) : Ref<T>();
     }
 
-private:
+  private:
     friend class Engine;
+    friend class SceneBuilder;
     Engine* engine_;
     std::uint64_t id_;
     ObjectRef ref_;

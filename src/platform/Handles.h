@@ -22,7 +22,7 @@ struct ObjectSlots {
 // Weak reference to a scene object. Reads as absent once the object's removal has taken
 // effect (end of frame), which is how components tell that "the character is gone".
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(const ObjectSlots* slots, std::uint32_t index, std::uint32_t generation)
         : slots_(slots), index_(index), generation_(generation) {}
@@ -39,7 +39,8 @@ public:
         return a.slots_ == b.slots_ && a.index_ == b.index_ && a.generation_ == b.generation_;
     }
 
-private:
+  private:
+    friend class Engine;
     const ObjectSlots* slots_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
@@ -48,7 +49,7 @@ private:
 // Weak reference to a component: absent once its object is gone. Components live as long
 // as their object, so the object's handle is all the liveness there is to test.
 class AnyRef {
-public:
+  public:
     AnyRef() = default;
     AnyRef(ObjectRef object, Component* component) : object_(object), component_(component) {}
     Component* get() const { return object_.get() != nullptr ? component_ : nullptr; }
@@ -56,13 +57,13 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = AnyRef(); }
 
-protected:
+  protected:
     ObjectRef object_;
     Component* component_ = nullptr;
 };
 
 template <class T> class Ref : public AnyRef {
-public:
+  public:
     using AnyRef::AnyRef;
     Ref() = default;
     explicit Ref(const AnyRef& any) : AnyRef(any) {}

@@ -8,7 +8,7 @@ namespace platform {
 
 // A UI image filling its object's rect; shown while enabled.
 class Image : public Component {
-public:
+  public:
     Sprite sprite;
     Color color;
 };

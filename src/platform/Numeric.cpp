@@ -21,7 +21,9 @@ std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
     return Clamp64(static_cast<std::int64_t>(a) - b);
 }
 
-std::string FormatInt(std::int32_t value) { return std::to_string(value); }
+std::string FormatInt(std::int32_t value) {
+    return std::to_string(value);
+}
 
 std::int32_t RoundHalfAwayFromZero(float value) {
     if (std::isnan(value)) return 0;
@@ -33,6 +35,8 @@ std::int32_t RoundHalfAwayFromZero(float value) {
     return static_cast<std::int32_t>(r);
 }
 
-std::string FormatRounded(float value) { return FormatInt(RoundHalfAwayFromZero(value)); }
+std::string FormatRounded(float value) {
+    return FormatInt(RoundHalfAwayFromZero(value));
+}
 
 } // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 // distributions, whose output differs between standard libraries: a seed and an input
 // log must replay identically on every build.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5eedu) { Seed(seed); }
 
     void Seed(std::uint64_t seed);
@@ -23,7 +23,7 @@ public:
     std::uint32_t NextU32();
     std::uint64_t draws() const { return draws_; }
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;
     std::uint64_t draws_ = 0;

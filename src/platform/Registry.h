@@ -67,7 +67,9 @@ template <class T> struct FieldTraits;
 template <> struct FieldTraits<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
 template <> struct FieldTraits<std::int32_t> { static constexpr FieldKind kind = FieldKind::Int; };
 template <> struct FieldTraits<float> { static constexpr FieldKind kind = FieldKind::Float; };
-template <> struct FieldTraits<std::string> { static constexpr FieldKind kind = FieldKind::String; };
+template <> struct FieldTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+};
 template <> struct FieldTraits<Vec2> { static constexpr FieldKind kind = FieldKind::Vec2; };
 template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
 template <> struct FieldTraits<Color> { static constexpr FieldKind kind = FieldKind::Color; };
@@ -120,7 +122,7 @@ struct OpInfo {
 
 // Reports problems with one component of a file, while the file loads.
 class CheckContext {
-public:
+  public:
     virtual ~CheckContext() = default;
     virtual void Error(std::string_view field, std::string_view message) = 0;
 };
@@ -133,7 +135,7 @@ struct SceneCheckItem {
 
 // A whole scene's components (template instances included), for rules that span objects.
 class SceneCheck {
-public:
+  public:
     virtual ~SceneCheck() = default;
     virtual const std::string& sceneName() const = 0;
     virtual const std::vector<SceneCheckItem>& items() const = 0;
@@ -167,17 +169,23 @@ double ArgNumber(const OpArg& a);
 std::string ArgText(const OpArg& a);
 template <class A> std::decay_t<A> ConvertArg(const OpArg& a) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, std::int32_t>) return static_cast<std::int32_t>(ArgNumber(a));
-    else if constexpr (std::is_same_v<D, float>) return static_cast<float>(ArgNumber(a));
-    else if constexpr (std::is_same_v<D, bool>) return ArgNumber(a) != 0.0;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgText(a);
-    else if constexpr (std::is_same_v<D, AdEvent>) return AdEvent{0, ArgText(a)};
-    else static_assert(sizeof(D) == 0, "unsupported operation argument type");
+    if constexpr (std::is_same_v<D, std::int32_t>)
+        return static_cast<std::int32_t>(ArgNumber(a));
+    else if constexpr (std::is_same_v<D, float>)
+        return static_cast<float>(ArgNumber(a));
+    else if constexpr (std::is_same_v<D, bool>)
+        return ArgNumber(a) != 0.0;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgText(a);
+    else if constexpr (std::is_same_v<D, AdEvent>)
+        return AdEvent{0, ArgText(a)};
+    else
+        static_assert(sizeof(D) == 0, "unsupported operation argument type");
 }
 } // namespace detail
 
 template <class T> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
 
     // A public field: set from scene files, shown in dumps.
@@ -199,7 +207,8 @@ public:
     }
 
     TypeBuilder& op(const char* name, void (T::*fn)()) {
-        info_->ops.push_back({name, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        info_->ops.push_back(
+            {name, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class A> TypeBuilder& op(const char* name, void (T::*fn)(A)) {
@@ -216,7 +225,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class M> TypeBuilder& Add(const char* name, M T::*member, bool settable) {
         FieldInfo f;
         f.name = name;
@@ -242,7 +251,7 @@ private:
 
 // Every component type the engine can load, dump and call, by its name.
 class Registry {
-public:
+  public:
     template <class T> TypeBuilder<T> Add(const char* name) {
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
@@ -257,10 +266,14 @@ public:
     const TypeInfo* Find(const std::type_info& cpp) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
-    void AddSceneCheck(std::function<void(SceneCheck&)> fn) { sceneChecks_.push_back(std::move(fn)); }
-    const std::vector<std::function<void(SceneCheck&)>>& sceneChecks() const { return sceneChecks_; }
+    void AddSceneCheck(std::function<void(SceneCheck&)> fn) {
+        sceneChecks_.push_back(std::move(fn));
+    }
+    const std::vector<std::function<void(SceneCheck&)>>& sceneChecks() const {
+        return sceneChecks_;
+    }
 
-private:
+  private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<std::function<void(SceneCheck&)>> sceneChecks_;
 };

@@ -14,7 +14,7 @@ class AudioSource;
 // Sound output behind AudioSource. The engine records every call for dumps; a front end
 // plugs in a real output.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void Play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
     virtual void Pause(const AudioSource& source) = 0;
@@ -26,13 +26,13 @@ public:
 
 // The audio mixer: float parameters in decibels ("volumeMusic", "volumeSounds").
 class AudioMixer {
-public:
+  public:
     void SetFloat(const std::string& name, float decibels);
     bool GetFloat(const std::string& name, float& out) const;
     const std::map<std::string, float>& parameters() const { return params_; }
     void SetOutput(AudioOutput* out) { out_ = out; }
 
-private:
+  private:
     std::map<std::string, float> params_;
     AudioOutput* out_ = nullptr;
 };
@@ -42,7 +42,7 @@ enum class Reachability { None, Carrier, LocalNetwork };
 // Network reachability: a probe (the system's, on desktop) that an override can replace,
 // for tests and for playing offline.
 class Network {
-public:
+  public:
     using Probe = std::function<Reachability()>;
     void SetProbe(Probe probe) { probe_ = std::move(probe); }
     void SetOverride(Reachability r) {
@@ -55,7 +55,7 @@ public:
         return probe_ ? probe_() : Reachability::LocalNetwork;
     }
 
-private:
+  private:
     Probe probe_;
     bool overridden_ = false;
     Reachability override_ = Reachability::LocalNetwork;

@@ -15,7 +15,7 @@ namespace platform {
 // at most once a second from Tick(). Every write is atomic and keeps the previous good
 // file as a backup; a file that cannot be parsed is moved aside and the backup used.
 class SettingsStore {
-public:
+  public:
     using Warn = std::function<void(const std::string&)>;
 
     SettingsStore();
@@ -44,7 +44,7 @@ public:
     const std::map<std::string, std::int32_t, std::less<>>& ints() const { return ints_; }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
-private:
+  private:
     void Load();
     bool WriteFile();
 

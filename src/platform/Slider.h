@@ -8,7 +8,7 @@ namespace platform {
 // A horizontal slider; a new value reaches every handler of onValueChanged as its
 // argument.
 class Slider : public Component {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     float value = 0.0f;

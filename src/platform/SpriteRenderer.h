@@ -10,7 +10,7 @@ namespace platform {
 
 // Draws a sprite at the object's world position; shown while enabled.
 class SpriteRenderer : public Component {
-public:
+  public:
     Sprite sprite;
     std::int32_t order = 0; // sorting order: higher draws later
     Color color;

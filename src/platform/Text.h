@@ -10,7 +10,7 @@ namespace platform {
 
 // A UI text label in its object's rect; shown while enabled.
 class Text : public Component {
-public:
+  public:
     std::string text;
     std::int32_t size = 32;
     Color color;

@@ -24,9 +24,9 @@ struct MoneyCounters {
 // One row per currency, in counter order.
 struct Currency {
     int index;
-    std::string_view name;       // "Gold"
-    std::string_view coinTag;    // "CoinGold"
-    std::string_view storeKey;   // "MoneyGold"
+    std::string_view name;        // "Gold"
+    std::string_view coinTag;     // "CoinGold"
+    std::string_view storeKey;    // "MoneyGold"
     std::string_view counterName; // "moneyGold"
     std::int32_t MoneyCounters::*counter;
 };

@@ -4,8 +4,12 @@
 
 namespace game {
 
-void RegisterProgressComponents(platform::Registry& registry) { (void)registry; }
+void RegisterProgressComponents(platform::Registry& registry) {
+    (void)registry;
+}
 
-void InstallProgress(platform::Engine& engine) { (void)engine; }
+void InstallProgress(platform::Engine& engine) {
+    (void)engine;
+}
 
 } // namespace game

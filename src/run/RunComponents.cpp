@@ -4,7 +4,8 @@
 
 namespace game {
 
-void RegisterRunComponents(platform::Registry& registry) { (void)registry; }
-
+void RegisterRunComponents(platform::Registry& registry) {
+    (void)registry;
+}
 
 } // namespace game

@@ -9,5 +9,4 @@ namespace game {
 
 void RegisterRunComponents(platform::Registry& registry);
 
-
 } // namespace game

@@ -4,7 +4,8 @@
 
 namespace game {
 
-void RegisterSpawningComponents(platform::Registry& registry) { (void)registry; }
-
+void RegisterSpawningComponents(platform::Registry& registry) {
+    (void)registry;
+}
 
 } // namespace game

@@ -9,5 +9,4 @@ namespace game {
 
 void RegisterSpawningComponents(platform::Registry& registry);
 
-
 } // namespace game
