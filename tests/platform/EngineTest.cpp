@@ -1,0 +1,327 @@
+#include "EngineFixture.h"
+
+#include "platform/Text.h"
+
+using ::testing::ElementsAre;
+using testing_engine::EngineTest;
+
+namespace {
+
+std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+} // namespace
+
+TEST_F(EngineTest, CreationStepsComeBeforeAnyStartAndStartsBeforeFrames) {
+    LoadScene(R"([
+        {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+        {"name": "B", "children": [{"name": "C", "components": [{"type": "Probe", "label": "c"}]}],
+         "components": [{"type": "Probe", "label": "b"}]}
+    ])");
+    EXPECT_THAT(log(), ElementsAre("a create", "b create", "c create"));
+    log().clear();
+    Frame();
+    EXPECT_THAT(log(),
+                ElementsAre("a start", "b start", "c start", "a frame", "b frame", "c frame"));
+}
+
+TEST_F(EngineTest, SpawnedInAFrameStepStartsAndStepsInTheNextFrame) {
+    Write("templates/Child.json",
+          R"({"name": "Child", "components": [{"type": "Probe", "label": "kid"}]})");
+    LoadScene(R"([{"name": "Spawner", "components": [
+        {"type": "Probe", "label": "s", "spawn": "@Child", "spawnOnFrame": 1}]}])");
+    Frame();
+    Frame();
+    EXPECT_THAT(log(), ElementsAre("s create", "s start", "s frame", "kid create", "kid start",
+                                   "s frame", "kid frame"));
+    ASSERT_NE(engine->FindByPath("Child"), nullptr);
+}
+
+TEST_F(EngineTest, InactiveObjectGetsItsCreationStepWhenFirstActivated) {
+    LoadScene(
+        R"([{"name": "Hidden", "active": false, "components": [{"type": "Probe", "label": "h"}]}])");
+    Frame();
+    EXPECT_TRUE(log().empty());
+    engine->FindByPath("Hidden")->SetActive(true);
+    EXPECT_THAT(log(), ElementsAre("h create"));
+    Frame();
+    EXPECT_THAT(log(), ElementsAre("h create", "h start", "h frame"));
+}
+
+TEST_F(EngineTest, RemovalTakesEffectAtTheEndOfTheFrameAndWeakRefsThenReadAbsent) {
+    // Ids: give the first object one so the watcher can point at it.
+    LoadScene(R"([
+        {"id": "gone", "name": "Gone", "components": [{"type": "Probe", "label": "g", "removeOnFrame": 1}],
+         "children": [{"name": "Kid", "components": [{"type": "Probe", "label": "k"}]}]},
+        {"name": "Watcher", "components": [{"type": "Probe", "label": "w", "watched": "#gone"}]}
+    ])");
+    auto* watcher = engine->FindByPath("Watcher")->GetComponent<testing_engine::Probe>();
+    Frame();
+    // Everything of that frame still ran, the child included.
+    EXPECT_THAT(Only(log(), "k"), ElementsAre("k create", "k start", "k frame"));
+    EXPECT_FALSE(watcher->watched);
+    EXPECT_EQ(engine->FindByPath("Gone/Kid"), nullptr);
+    EXPECT_EQ(engine->objects().size(), 1u);
+}
+
+TEST_F(EngineTest, BeginContactsReachBothObjectsInCreationOrderOnce) {
+    LoadScene(R"([
+        {"name": "Hub", "tag": "Player", "components": [{"type": "BoxCollider", "size": [1, 1]},
+                                                        {"type": "Probe", "label": "hub"}]},
+        {"name": "Second", "tag": "Enemy", "position": [0.3, 0],
+         "components": [{"type": "CircleCollider", "radius": 0.2}, {"type": "Probe", "label": "second"}]},
+        {"name": "First", "tag": "Coin", "position": [-0.3, 0],
+         "components": [{"type": "BoxCollider", "size": [0.2, 0.2]}, {"type": "Probe", "label": "first"}]},
+        {"name": "Far", "tag": "Wall", "position": [5, 0],
+         "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "far"}]}
+    ])");
+    Frame();
+    Frame();
+    EXPECT_THAT(Only(std::vector<std::string>(log()), "hub contact"),
+                ElementsAre("hub contact Enemy", "hub contact Coin"));
+    std::vector<std::string> contacts;
+    for (const auto& l : log())
+        if (l.find("contact") != std::string::npos) contacts.push_back(l);
+    // Pairs by (earlier, later) creation order: (Hub, Second), then (Hub, First).
+    EXPECT_THAT(contacts, ElementsAre("hub contact Enemy", "second contact Player",
+                                      "hub contact Coin", "first contact Player"));
+}
+
+TEST_F(EngineTest, AnObjectMarkedForRemovalStillTakesTheFramesOtherContacts) {
+    LoadScene(R"([
+        {"name": "Shield", "tag": "Shield", "components": [{"type": "BoxCollider", "size": [2, 2]},
+                                                          {"type": "Probe", "label": "shield"}]},
+        {"name": "Hazard", "tag": "Enemy", "components": [{"type": "BoxCollider"},
+                                  {"type": "Probe", "label": "hazard", "removeOnContact": true}]},
+        {"name": "Player", "tag": "Player", "components": [{"type": "BoxCollider"},
+                                                          {"type": "Probe", "label": "player"}]}
+    ])");
+    Frame();
+    EXPECT_THAT(Only(log(), "hazard contact"),
+                ElementsAre("hazard contact Shield", "hazard contact Player"));
+    EXPECT_EQ(engine->FindByPath("Hazard"), nullptr);
+}
+
+TEST_F(EngineTest, NothingCollidesAtTimeScaleZeroAndContactsBeginAgainAfterASeparation) {
+    LoadScene(R"([
+        {"name": "A", "tag": "Player", "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "a"}]},
+        {"name": "B", "tag": "Enemy", "components": [{"type": "BoxCollider"}]}
+    ])");
+    engine->SetTimeScale(0.0f);
+    Frame();
+    EXPECT_TRUE(Only(log(), "a contact").empty());
+    engine->SetTimeScale(1.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(Only(log(), "a contact").size(), 1u);
+    engine->FindByPath("B")->SetPosition({3, 0, 0});
+    Frame();
+    engine->FindByPath("B")->SetPosition({0.5f, 0, 0});
+    Frame();
+    EXPECT_EQ(Only(log(), "a contact").size(), 2u);
+}
+
+TEST_F(EngineTest, DelayedCallsStandStillAtTimeScaleZeroAndDieWithTheirScene) {
+    LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");
+    auto* p = engine->FindByPath("P")->GetComponent<testing_engine::Probe>();
+    engine->Invoke(*p, "Again", 0.1f);
+    engine->Invoke(*p, "Ping", 0.02f);
+    engine->SetTimeScale(0.0f);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(Only(log(), "p ping").empty());
+    engine->SetTimeScale(1.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_THAT(Only(log(), "p ping"), ElementsAre("p ping"));
+    EXPECT_TRUE(Only(log(), "p again").empty());
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_THAT(Only(log(), "p again"), ElementsAre("p again"));
+
+    engine->Invoke(*p, "Ping", 0.01f);
+    engine->LoadScene("Main");
+    Frame(); // the load takes effect at the end of this frame, before the call is due
+    log().clear();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(Only(log(), "p ping").empty()) << ::testing::PrintToString(log());
+}
+
+TEST_F(EngineTest, LevelTimeAndFrameTimeFollowTheTimeScaleAndTheFrameTimeCap) {
+    LoadScene("[]");
+    Frame();
+    EXPECT_FLOAT_EQ(engine->levelTime(), 1.0f / 60.0f);
+    engine->Frame(2.0); // a stall: capped at a third of a second
+    EXPECT_FLOAT_EQ(engine->deltaTime(), 1.0f / 3.0f);
+    engine->SetTimeScale(0.0f);
+    engine->Frame(0.5);
+    EXPECT_EQ(engine->deltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(engine->levelTime(), 1.0f / 60.0f + 1.0f / 3.0f);
+    engine->SetTimeScale(1.0f);
+    for (int i = 0; i < 59; ++i)
+        Frame();
+    EXPECT_NEAR(engine->levelTimeExact(), 1.0 + 1.0 / 3.0, 1e-9);
+}
+
+TEST_F(EngineTest, FindWithTagTakesTheFirstActiveObjectInCreationOrder) {
+    LoadScene(R"([
+        {"name": "Off", "tag": "Player", "active": false},
+        {"name": "Parent", "active": false, "children": [{"name": "Kid", "tag": "Player"}]},
+        {"name": "On", "tag": "Player"},
+        {"name": "Later", "tag": "Player"}
+    ])");
+    EXPECT_EQ(engine->FindWithTag("Player")->name(), "On");
+    EXPECT_FALSE(engine->FindWithTag("Nobody"));
+}
+
+TEST_F(EngineTest, TemplateInstancesKeepTheirOwnIdsAndTakeOverrides) {
+    Write("templates/Entry.json", R"({"id": "root", "name": "Entry", "components": [
+        {"type": "Probe", "label": "entry", "watched": "#label"}],
+        "children": [{"id": "label", "name": "Label", "position": [0, -1],
+                      "components": [{"type": "Text", "text": "?"}]}]})");
+    LoadScene(R"([
+        {"id": "label", "name": "Outer"},
+        {"instance": "@Entry", "id": "pig", "name": "Pig", "position": [2, 3],
+         "set": {"Label/Text": {"text": "Pig"}, "Probe": {"label": "pig"}}},
+        {"name": "Ref", "components": [{"type": "Probe", "label": "r", "watched": "#pig"}]}
+    ])");
+    auto* pig = engine->FindByPath("Pig")->GetComponent<testing_engine::Probe>();
+    EXPECT_EQ(pig->label, "pig");
+    // The template's "#label" is its own child, not the scene's object of that id.
+    EXPECT_EQ(pig->watched->path(), "Pig/Label");
+    EXPECT_EQ(engine->FindByPath("Pig/Label")->GetComponent<platform::Text>()->text, "Pig");
+    const auto world = engine->FindByPath("Pig/Label")->position();
+    EXPECT_FLOAT_EQ(world.x, 2.0f);
+    EXPECT_FLOAT_EQ(world.y, 2.0f);
+    EXPECT_EQ(engine->FindByPath("Ref")->GetComponent<testing_engine::Probe>()->watched->name(),
+              "Pig");
+}
+
+TEST_F(EngineTest, SceneLoadsByBuildIndexAndTheLastRequestOfAFrameWins) {
+    LoadScene("[]", "Other");
+    LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");
+    EXPECT_EQ(engine->sceneBuildIndex(), 0);
+    engine->LoadScene(0);
+    engine->LoadScene("Other");
+    Frame();
+    EXPECT_EQ(engine->sceneName(), "Other");
+    EXPECT_EQ(engine->sceneBuildIndex(), 1);
+    EXPECT_FLOAT_EQ(engine->levelTime(), 0.0f);
+}
+
+// ---- Loading errors ----------------------------------------------------------------------
+
+struct BadFile {
+    const char* what;
+    const char* objects; // the scene's objects array
+    const char* message; // a part of the error
+};
+
+class BadSceneTest : public EngineTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSceneTest, IsRejectedWithFileObjectAndFieldBeforeAnythingRuns) {
+    LoadScene(R"([{"name": "Old", "components": [{"type": "Probe", "label": "old"}]}])");
+    log().clear();
+    Write("scenes/Bad.json", std::string("{\"objects\": ") + GetParam().objects + "}");
+    std::vector<platform::LoadError> errors;
+    EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("Bad.json"), std::string::npos) << errors[0].message;
+    EXPECT_NE(errors[0].message.find(GetParam().message), std::string::npos) << errors[0].message;
+    // The old scene stays and nothing of the bad one ran.
+    EXPECT_EQ(engine->sceneName(), "Main");
+    EXPECT_TRUE(log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSceneTest,
+    ::testing::Values(
+        BadFile{"unknown type", R"([{"name": "X", "components": [{"type": "Nope"}]}])",
+                "X: Nope: unknown component type"},
+        BadFile{"unknown field",
+                R"([{"name": "X", "components": [{"type": "Probe", "labl": "a"}]}])",
+                "X: Probe.labl: unknown field"},
+        BadFile{"private field",
+                R"([{"name": "X", "components": [{"type": "Probe", "frames": 3}]}])",
+                "Probe.frames: is private state"},
+        BadFile{"wrong type",
+                R"([{"name": "X", "components": [{"type": "Probe", "spawnOnFrame": "one"}]}])",
+                "Probe.spawnOnFrame: expected a whole number"},
+        BadFile{"fraction for int",
+                R"([{"name": "X", "components": [{"type": "Probe", "spawnOnFrame": 1.5}]}])",
+                "expected a whole number"},
+        BadFile{"int overflow",
+                R"([{"name": "X", "components": [{"type": "Probe", "spawnOnFrame": 4294967296}]}])",
+                "32-bit range"},
+        BadFile{"dangling id",
+                R"([{"name": "X", "components": [{"type": "Probe", "watched": "#ghost"}]}])",
+                "Probe.watched: no object with id \"ghost\""},
+        BadFile{"dangling template",
+                R"([{"name": "X", "components": [{"type": "Probe", "spawn": "@Ghost"}]}])",
+                "no template \"@Ghost\""},
+        BadFile{"missing sprite",
+                R"([{"name": "X", "components": [{"type": "Image", "sprite": "nosuch"}]}])",
+                "Image.sprite: no sprite named \"nosuch\""},
+        BadFile{"missing sound",
+                R"([{"name": "X", "components": [{"type": "AudioSource", "clip": "nosuch"}]}])",
+                "no sound named"},
+        BadFile{"duplicate id", R"([{"id": "a", "name": "X"}, {"id": "a", "name": "Y"}])",
+                "duplicate id \"a\""},
+        BadFile{
+            "unknown operation",
+            R"([{"id": "b", "name": "B", "components": [{"type": "Button", "onClick": [{"target": "#b", "call": "Probe.Nope"}]}]}])",
+            "Probe has no operation \"Nope\""},
+        BadFile{
+            "target lacks component",
+            R"([{"id": "b", "name": "B", "components": [{"type": "Button", "onClick": [{"target": "#b", "call": "Probe.Ping"}]}]}])",
+            "\"#b\" has no Probe"},
+        BadFile{"unknown object key", R"([{"name": "X", "colour": 3}])", "X: colour: unknown key"},
+        BadFile{
+            "bad path traversal",
+            R"([{"name": "X", "components": [{"type": "Image", "sprite": "../../etc/passwd"}]}])",
+            "no sprite named"},
+        BadFile{"not a list", R"({"name": "X"})", "expected"},
+        BadFile{
+            "bad slider range",
+            R"([{"name": "S", "components": [{"type": "Slider", "minValue": 2, "maxValue": 1}]}])",
+            "Slider.maxValue: must not be below minValue"},
+        BadFile{"bad position", R"([{"name": "X", "position": [1]}])",
+                "X: position: expected [x, y]"}));
+
+TEST_F(EngineTest, BrokenJsonAndBrokenTemplatesAreReportedNotCrashedOn) {
+    const char* garbage[] = {"",
+                             "{",
+                             "[1,2]",
+                             "{\"objects\": [",
+                             "\xff\xfe",
+                             "{\"objects\": [{\"children\": 5}]}",
+                             "{\"objects\": [{\"components\": [{\"type\": 7}]}]}",
+                             "null"};
+    for (const char* text : garbage) {
+        Write("scenes/Bad.json", text);
+        std::vector<platform::LoadError> errors;
+        EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors)) << text;
+        EXPECT_FALSE(errors.empty()) << text;
+    }
+    Write("templates/Loop.json", R"({"name": "Loop", "children": [{"instance": "@Loop"}]})");
+    Write("scenes/Bad.json", R"({"objects": [{"instance": "@Loop"}]})");
+    std::vector<platform::LoadError> errors;
+    EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("instance of itself"), std::string::npos) << errors[0].message;
+}
+
+TEST_F(EngineTest, ATemplateMayNameItselfInAFieldAndSpawnItself) {
+    Write("templates/Self.json", R"({"name": "Self", "components": [
+        {"type": "Probe", "label": "self", "spawn": "@Self", "spawnOnFrame": 1}]})");
+    LoadScene(
+        R"([{"name": "S", "components": [{"type": "Probe", "label": "s", "spawn": "@Self", "spawnOnFrame": 1}]}])");
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(engine->objects().size(), 4u);
+}
