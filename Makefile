@@ -1,0 +1,56 @@
+# The two commands of the README: `make play` and `make test`. Each installs what is
+# missing, configures and builds first, so a fresh clone needs nothing else.
+
+JOBS ?= 2
+# CI treats warnings as errors; a developer's build only shows them.
+WERROR ?= $(if $(CI),ON,OFF)
+CMAKE_ARGS ?=
+DEMO_DATA ?= build/demo-data
+
+.PHONY: all deps configure build play test bench asan format clean
+
+all: build
+
+deps:
+	@scripts/setup-deps.sh
+
+configure: deps
+	cmake --preset default -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)
+
+build: configure
+	cmake --build --preset default -j $(JOBS)
+
+# Until the desktop front end exists, `play` shows the game through the headless runner.
+play: build
+	@if [ -n "$$(ls src/frontend/sdl/*.cpp 2>/dev/null)" ]; then \
+	    build/default/fivelanes; \
+	else \
+	    echo "The desktop front end is not built yet: running a short headless demo instead."; \
+	    assets=""; \
+	    if [ ! -f assets/build.json ]; then \
+	        echo "(no game scenes yet: the demo plays the runner's own test scene)"; \
+	        assets="--assets tests/headless/fixtures"; \
+	    fi; \
+	    rm -rf $(DEMO_DATA) && mkdir -p $(DEMO_DATA) && \
+	    build/default/fivelanes --headless --data-dir $(DEMO_DATA) $$assets scripts/demo.scenario; \
+	fi
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+bench: deps
+	cmake --preset bench -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --build --preset bench -j $(JOBS)
+	@if [ -x build/bench/bench/bench ]; then build/bench/bench/bench; \
+	else echo "No benchmarks yet (bench/*.cpp)."; fi
+
+asan: deps
+	cmake --preset asan -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

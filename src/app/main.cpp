@@ -1,0 +1,131 @@
+// fivelanes: the command line, the engine's set-up, and the choice of front end.
+
+#include "frontend/headless/ScenarioRunner.h"
+#include "game/Game.h"
+#include "platform/AssetLibrary.h"
+#include "platform/Engine.h"
+#include "platform/PlatformComponents.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::vector<std::string> assets;
+    bool offline = false;
+    std::string script;
+};
+
+// The built-in assets: a folder next to the executable or in an installed share/
+// folder, so that a copied or installed build finds its own; else the source tree's.
+fs::path BuiltInAssets() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path dir = exe.parent_path();
+        for (const fs::path& candidate :
+             {dir / "assets", dir / ".." / "share" / "fivelanes" / "assets"})
+            if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
+    }
+    return fs::path(FIVELANES_ASSETS_DIR);
+}
+
+// Errors of the command line: one line, exit status 2.
+int Usage(const std::string& what) {
+    std::cerr << "fivelanes: " << what << " (see fivelanes --help)\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    CLI::App app{"Five Lanes: swipe between five lanes, dodge hazards, catch coins.", "fivelanes"};
+    app.set_version_flag("--version", std::string("fivelanes ") + FIVELANES_VERSION);
+    app.add_flag("--headless", opt.headless,
+                 "Run SCRIPT with the fixed-step runner instead of opening a window");
+    app.add_option("--data-dir", opt.dataDir,
+                   "Folder of the settings store (default: $XDG_DATA_HOME/fivelanes)")
+        ->type_name("DIR");
+    app.add_option("--seed", opt.seed, "Seed of the random generator")->type_name("N");
+    app.add_option("--assets", opt.assets,
+                   "Asset folder looked up before the built-in one (repeatable; the first "
+                   "given is looked up first)")
+        ->type_name("DIR")
+        ->allow_extra_args(false)
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--offline", opt.offline, "Treat the network as unreachable");
+    app.add_option("SCRIPT", opt.script, "Scenario script to run (with --headless)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e); // --help, --version
+        return Usage(e.what());
+    }
+    opt.seedGiven = app.count("--seed") > 0;
+
+    if (opt.headless) {
+        if (opt.script.empty()) return Usage("--headless needs a SCRIPT");
+        std::error_code ec;
+        if (!fs::is_regular_file(opt.script, ec))
+            return Usage("no such script file: " + opt.script);
+    }
+
+#if !defined(FIVELANES_HAVE_SDL)
+    if (!opt.headless) {
+        std::cout << "fivelanes: the desktop front end is not built yet; run a scenario with "
+                     "--headless SCRIPT (see --help).\n";
+        return 0;
+    }
+#endif
+
+    platform::Registry registry;
+    platform::RegisterPlatformComponents(registry);
+    game::RegisterGameComponents(registry);
+
+    platform::Engine engine(registry);
+    game::InstallGame(engine);
+
+    for (const auto& dir : opt.assets)
+        engine.assets().AddFolder(dir);
+    engine.assets().AddFolder(BuiltInAssets());
+
+    // Without a data folder (no --data-dir, no home) the store lives in memory.
+    const fs::path dataDir =
+        opt.dataDir.empty() ? platform::DefaultDataFolder() : fs::path(opt.dataDir);
+    if (!dataDir.empty()) engine.store().Open(dataDir);
+    if (opt.seedGiven) engine.random().Seed(opt.seed);
+    if (opt.offline) engine.network().SetOverride(platform::Reachability::None);
+
+    int status = 0;
+    if (opt.headless) {
+        headless::ScenarioRunner runner(engine);
+        if (!runner.RunFile(opt.script)) {
+            std::cerr << runner.error() << "\n";
+            status = 1;
+        }
+    } else {
+        // The desktop front end plugs in here.
+        std::cout << "fivelanes: the desktop front end is not built yet; run a scenario with "
+                     "--headless SCRIPT (see --help).\n";
+    }
+    engine.store().Save();
+    return status;
+}

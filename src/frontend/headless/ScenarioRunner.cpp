@@ -1,0 +1,638 @@
+#include "frontend/headless/ScenarioRunner.h"
+
+#include "frontend/headless/Snapshot.h"
+
+#include "platform/Ads.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/OpArg.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace headless {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// The screen the scripts' touches are in: the reference canvas, y up.
+constexpr float kScreenCentreX = 640.0f;
+constexpr float kScreenCentreY = 360.0f;
+constexpr float kSwipeDistance = 40.0f;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A '#' at the start of a line or after a blank starts a comment; elsewhere (inside a
+// quoted string, or as in "a#b") it is text.
+std::string_view StripComment(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+        if (c == '#' && !quoted && (i == 0 || IsSpace(line[i - 1]))) return line.substr(0, i);
+    }
+    return line;
+}
+
+// The next word of `rest`: up to a blank outside quotes and brackets. Surrounding quotes
+// are taken off, so object paths with blanks can be written "Canvas/Death Screen".
+bool NextWord(std::string_view& rest, std::string& word) {
+    rest = Trim(rest);
+    word.clear();
+    if (rest.empty()) return false;
+    if (rest.front() == '"') {
+        const auto close = rest.find('"', 1);
+        if (close == std::string_view::npos) {
+            word = std::string(rest.substr(1));
+            rest = {};
+            return true;
+        }
+        word = std::string(rest.substr(1, close - 1));
+        rest.remove_prefix(close + 1);
+        return true;
+    }
+    std::size_t end = 0;
+    int depth = 0;
+    while (end < rest.size() && (depth > 0 || !IsSpace(rest[end]))) {
+        if (rest[end] == '[')
+            ++depth;
+        else if (rest[end] == ']' && depth > 0)
+            --depth;
+        ++end;
+    }
+    word = std::string(rest.substr(0, end));
+    rest.remove_prefix(end);
+    return true;
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+    if (text.empty() || text.size() > 64) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseInteger(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t& out) {
+    if (text.empty() || text.size() > 24) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (end != s.c_str() + s.size() || errno == ERANGE || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+std::string Show(const ordered_json& value) {
+    std::string s = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    if (s.size() > 300) s = s.substr(0, 297) + "...";
+    return s;
+}
+
+// ---- expect ---------------------------------------------------------------------------
+
+enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+
+bool ParseOp(std::string_view s, Op& op) {
+    static const std::pair<const char*, Op> kOps[] = {{"==", Op::Eq}, {"!=", Op::Ne},
+                                                      {"<", Op::Lt},  {"<=", Op::Le},
+                                                      {">", Op::Gt},  {">=", Op::Ge}};
+    for (const auto& [text, o] : kOps)
+        if (s == text) {
+            op = o;
+            return true;
+        }
+    return false;
+}
+
+// Numbers that went through single precision compare equal within 1e-5 of the larger.
+bool NumbersEqual(const ordered_json& a, const ordered_json& b) {
+    if (a.is_number_integer() && b.is_number_integer())
+        return a.get<std::int64_t>() == b.get<std::int64_t>();
+    if (a.is_number_unsigned() && b.is_number_unsigned())
+        return a.get<std::uint64_t>() == b.get<std::uint64_t>();
+    const double x = a.get<double>();
+    const double y = b.get<double>();
+    if (x == y) return true;
+    return std::fabs(x - y) <= 1e-5 * std::max(std::fabs(x), std::fabs(y));
+}
+
+bool Equal(const ordered_json& a, const ordered_json& b) {
+    if (a.is_number() && b.is_number()) return NumbersEqual(a, b);
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!Equal(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end() || !Equal(it.value(), *other)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// The value written after the operator: a number, null, true, false, a JSON array or
+// object, a "quoted string", or else the bare text as a string.
+ordered_json ParseExpected(std::string_view text) {
+    double number = 0.0;
+    std::int64_t integer = 0;
+    if (ParseInteger(text, std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max(), integer))
+        return integer;
+    if (ParseDouble(text, number)) return number;
+    if (text == "null") return nullptr;
+    if (text == "true") return true;
+    if (text == "false") return false;
+    if (!text.empty() && (text.front() == '"' || text.front() == '[' || text.front() == '{')) {
+        ordered_json parsed = ordered_json::parse(text, nullptr, false);
+        if (!parsed.is_discarded()) return parsed;
+    }
+    return std::string(text);
+}
+
+const char* KindName(const ordered_json& v) {
+    if (v.is_null()) return "null";
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a string";
+    if (v.is_array()) return "an array";
+    return "an object";
+}
+
+// Whether `actual OP expected` holds; `error` is set when the two cannot be ordered.
+bool Holds(const ordered_json& actual, Op op, const ordered_json& expected, std::string& error) {
+    if (op == Op::Eq) return Equal(actual, expected);
+    if (op == Op::Ne) return !Equal(actual, expected);
+    int order = 0;
+    if (actual.is_number() && expected.is_number()) {
+        const double x = actual.get<double>();
+        const double y = expected.get<double>();
+        if (actual.is_number_integer() && expected.is_number_integer()) {
+            const auto xi = actual.get<std::int64_t>();
+            const auto yi = expected.get<std::int64_t>();
+            order = xi < yi ? -1 : (xi > yi ? 1 : 0);
+        } else {
+            order = x < y ? -1 : (x > y ? 1 : 0);
+        }
+    } else if (actual.is_string() && expected.is_string()) {
+        const int c =
+            actual.get_ref<const std::string&>().compare(expected.get_ref<const std::string&>());
+        order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    } else {
+        error = std::string("cannot order ") + KindName(actual) + " against " + KindName(expected);
+        return false;
+    }
+    switch (op) {
+    case Op::Lt:
+        return order < 0;
+    case Op::Le:
+        return order <= 0;
+    case Op::Gt:
+        return order > 0;
+    case Op::Ge:
+        return order >= 0;
+    default:
+        return false;
+    }
+}
+
+bool ParsePhase(std::string_view s, platform::TouchPhase& phase) {
+    using platform::TouchPhase;
+    static const std::pair<const char*, TouchPhase> kPhases[] = {
+        {"began", TouchPhase::Began},
+        {"moved", TouchPhase::Moved},
+        {"stationary", TouchPhase::Stationary},
+        {"ended", TouchPhase::Ended},
+        {"canceled", TouchPhase::Canceled}};
+    for (const auto& [name, p] : kPhases)
+        if (s == name) {
+            phase = p;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(platform::Engine& engine) : engine_(&engine), out_(&std::cout) {}
+
+bool ScenarioRunner::RunFile(const std::filesystem::path& script) {
+    std::ifstream in(script, std::ios::binary);
+    if (!in) {
+        error_ = script.string() + ": cannot read the script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return RunText(text.str(), script.string());
+}
+
+bool ScenarioRunner::RunText(std::string_view text, const std::string& name) {
+    script_ = name;
+    error_.clear();
+    line_ = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        ++line_;
+        if (!RunLine(text.substr(pos, end - pos))) return false;
+        if (end == text.size()) break;
+        pos = end + 1;
+    }
+    return true;
+}
+
+bool ScenarioRunner::Fail(const std::string& what) {
+    error_ = script_ + ":" + std::to_string(line_) + ": " + what;
+    return false;
+}
+
+bool ScenarioRunner::RunLine(std::string_view raw) {
+    std::string_view line = Trim(StripComment(raw));
+    if (line.empty()) return true;
+    std::string command;
+    NextWord(line, command);
+    const std::string_view args = Trim(line);
+
+    if (command == "seed") return CmdSeed(args);
+    if (command == "store") return CmdStore(args);
+    if (command == "load") return CmdLoad(args, false);
+    if (command == "load-index") return CmdLoad(args, true);
+    if (command == "dt") return CmdDt(args);
+    if (command == "frames") return CmdFrames(args);
+    if (command == "until") return CmdUntil(args);
+    if (command == "swipe") return CmdSwipe(args);
+    if (command == "touch") return CmdTouch(args);
+    if (command == "click") return CmdClick(args);
+    if (command == "call") return CmdCall(args);
+    if (command == "ad") return CmdAd(args);
+    if (command == "network") return CmdNetwork(args);
+    if (command == "dump") return CmdDump(args);
+    if (command == "expect") return CmdExpect(args);
+    return Fail("unknown command \"" + command + "\"");
+}
+
+bool ScenarioRunner::EnsureScene() {
+    if (sceneReady_) return true;
+    if (!engine_->sceneName().empty()) {
+        sceneReady_ = true;
+        return true;
+    }
+    std::vector<platform::LoadError> errors;
+    if (!engine_->LoadSceneNow(0, &errors)) {
+        std::string what = "cannot load the first scene of the build (build index 0)";
+        for (const auto& e : errors)
+            what += "\n  " + e.message;
+        return Fail(what);
+    }
+    sceneReady_ = true;
+    return true;
+}
+
+bool ScenarioRunner::RunFrames(std::size_t count) {
+    if (!EnsureScene()) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        engine_->Frame(dt_);
+    return true;
+}
+
+bool ScenarioRunner::RunUntil(double target) {
+    if (!EnsureScene()) return false;
+    // Level time is a double accumulator; a last step within this of the target lands
+    // on it rather than leaving a sliver for one more, nearly empty, frame.
+    const double slack = 1e-9 * std::max(1.0, std::fabs(target));
+    if (engine_->levelTimeExact() > target + slack) {
+        std::ostringstream what;
+        what << "until " << target << ": the level time is already " << engine_->levelTime();
+        return Fail(what.str());
+    }
+    for (;;) {
+        const double remaining = target - engine_->levelTimeExact();
+        if (remaining <= slack) return true;
+        const double scale = static_cast<double>(engine_->timeScale());
+        if (!(scale > 0.0)) {
+            std::ostringstream what;
+            what << "until " << target << ": the time scale is " << engine_->timeScale()
+                 << " at level time " << engine_->levelTime() << ", so the level time stands still";
+            return Fail(what.str());
+        }
+        const double step = scale * std::min(dt_, platform::Engine::kMaxFrameTime);
+        if (!(step > 0.0)) return Fail("until: the frame time (dt) is 0");
+        if (step >= remaining - slack) {
+            // The last frame, shortened so that the level time lands on the target.
+            engine_->Frame(remaining / scale);
+            return true;
+        }
+        engine_->Frame(dt_);
+    }
+}
+
+bool ScenarioRunner::CmdSeed(std::string_view args) {
+    std::string word;
+    std::int64_t seed = 0;
+    NextWord(args, word);
+    if (!ParseInteger(word, 0, std::numeric_limits<std::int64_t>::max(), seed) ||
+        !Trim(args).empty())
+        return Fail("seed needs one whole number of 0 or more, got \"" + std::string(word) + "\"");
+    engine_->random().Seed(static_cast<std::uint64_t>(seed));
+    return true;
+}
+
+bool ScenarioRunner::CmdStore(std::string_view args) {
+    std::string type, key, value;
+    NextWord(args, type);
+    NextWord(args, key);
+    NextWord(args, value);
+    if ((type != "int" && type != "float") || key.empty() || value.empty() || !Trim(args).empty())
+        return Fail("store needs: store int|float KEY VALUE");
+    if (type == "int") {
+        std::int64_t v = 0;
+        if (!ParseInteger(value, std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max(), v))
+            return Fail("store int " + key + ": \"" + value + "\" is not a 32-bit whole number");
+        engine_->store().SetInt(key, static_cast<std::int32_t>(v));
+    } else {
+        double v = 0.0;
+        if (!ParseDouble(value, v) || std::fabs(v) > std::numeric_limits<float>::max())
+            return Fail("store float " + key + ": \"" + value + "\" is not a number");
+        engine_->store().SetFloat(key, static_cast<float>(v));
+    }
+    return true;
+}
+
+bool ScenarioRunner::CmdLoad(std::string_view args, bool byIndex) {
+    std::string name;
+    NextWord(args, name);
+    if (name.empty() || !Trim(args).empty())
+        return Fail(byIndex ? "load-index needs one build index" : "load needs one scene name");
+    std::vector<platform::LoadError> errors;
+    bool ok = false;
+    if (byIndex) {
+        std::int64_t index = 0;
+        if (!ParseInteger(name, 0, std::numeric_limits<std::int32_t>::max(), index))
+            return Fail("load-index: \"" + name + "\" is not a build index");
+        ok = engine_->LoadSceneNow(static_cast<int>(index), &errors);
+    } else {
+        ok = engine_->LoadSceneNow(name, &errors);
+    }
+    if (!ok) {
+        std::string what = std::string(byIndex ? "load-index " : "load ") + name + " failed";
+        if (errors.empty()) what += ": the scene could not be loaded";
+        for (const auto& e : errors)
+            what += "\n  " + e.message;
+        return Fail(what);
+    }
+    sceneReady_ = true;
+    return true;
+}
+
+bool ScenarioRunner::CmdDt(std::string_view args) {
+    std::string word;
+    NextWord(args, word);
+    double v = 0.0;
+    if (!ParseDouble(word, v) || v < 0.0 || !Trim(args).empty())
+        return Fail("dt needs one frame time in seconds, 0 or more, got \"" + word + "\"");
+    dt_ = v;
+    return true;
+}
+
+bool ScenarioRunner::CmdFrames(std::string_view args) {
+    std::string word;
+    NextWord(args, word);
+    std::int64_t n = 0;
+    if (!ParseInteger(word, 0, std::numeric_limits<std::int32_t>::max(), n) || !Trim(args).empty())
+        return Fail("frames needs one count of 0 or more, got \"" + word + "\"");
+    return RunFrames(static_cast<std::size_t>(n));
+}
+
+bool ScenarioRunner::CmdUntil(std::string_view args) {
+    std::string word;
+    NextWord(args, word);
+    double t = 0.0;
+    if (!ParseDouble(word, t) || t < 0.0 || !Trim(args).empty())
+        return Fail("until needs one level time in seconds, got \"" + word + "\"");
+    return RunUntil(t);
+}
+
+bool ScenarioRunner::CmdSwipe(std::string_view args) {
+    std::string dir;
+    NextWord(args, dir);
+    if ((dir != "up" && dir != "down") || !Trim(args).empty())
+        return Fail("swipe needs up or down");
+    const float endY = kScreenCentreY + (dir == "up" ? kSwipeDistance : -kSwipeDistance);
+    if (!EnsureScene()) return false;
+    engine_->SetTouches({{platform::TouchPhase::Began, {kScreenCentreX, kScreenCentreY}}});
+    engine_->Frame(dt_);
+    engine_->SetTouches({{platform::TouchPhase::Ended, {kScreenCentreX, endY}}});
+    engine_->Frame(dt_);
+    return true;
+}
+
+bool ScenarioRunner::CmdTouch(std::string_view args) {
+    std::string phaseName, xs, ys;
+    NextWord(args, phaseName);
+    NextWord(args, xs);
+    NextWord(args, ys);
+    platform::TouchPhase phase{};
+    double x = 0.0, y = 0.0;
+    if (!ParsePhase(phaseName, phase) || !ParseDouble(xs, x) || !ParseDouble(ys, y) ||
+        !Trim(args).empty())
+        return Fail("touch needs: touch began|moved|stationary|ended|canceled X Y");
+    if (!EnsureScene()) return false;
+    engine_->SetTouches({{phase, {static_cast<float>(x), static_cast<float>(y)}}});
+    engine_->Frame(dt_);
+    return true;
+}
+
+bool ScenarioRunner::CmdClick(std::string_view args) {
+    std::string path;
+    NextWord(args, path);
+    if (path.empty() || !Trim(args).empty()) return Fail("click needs one object path");
+    if (!EnsureScene()) return false;
+    platform::GameObject* object = engine_->FindByPath(path);
+    if (object == nullptr) return Fail("click: no object at path \"" + path + "\"");
+    if (object->GetComponent<platform::Button>() == nullptr)
+        return Fail("click: " + path + " has no Button");
+    engine_->QueueClick(object->ref());
+    engine_->Frame(dt_);
+    return true;
+}
+
+bool ScenarioRunner::CmdCall(std::string_view args) {
+    std::string path, call;
+    NextWord(args, path);
+    NextWord(args, call);
+    const auto dot = call.find('.');
+    if (path.empty() || dot == std::string::npos || dot == 0 || dot + 1 == call.size())
+        return Fail("call needs: call PATH Component.Operation [argument]");
+    if (!EnsureScene()) return false;
+    platform::GameObject* object = engine_->FindByPath(path);
+    if (object == nullptr) return Fail("call: no object at path \"" + path + "\"");
+    const std::string typeName = call.substr(0, dot);
+    const std::string opName = call.substr(dot + 1);
+    const platform::TypeInfo* type = engine_->registry().Find(typeName);
+    if (type == nullptr) return Fail("call: unknown component type \"" + typeName + "\"");
+    platform::Component* component = object->GetComponent(*type);
+    if (component == nullptr) return Fail("call: " + path + " has no " + typeName);
+    const platform::OpInfo* op = type->FindOp(opName);
+    if (op == nullptr) return Fail("call: " + typeName + " has no operation \"" + opName + "\"");
+
+    platform::OpArg arg;
+    const std::string_view rest = Trim(args);
+    if (!rest.empty()) {
+        double number = 0.0;
+        if (rest.front() == '"') {
+            ordered_json parsed = ordered_json::parse(rest, nullptr, false);
+            if (parsed.is_discarded() || !parsed.is_string())
+                return Fail("call: bad quoted argument " + std::string(rest));
+            arg = platform::OpArg::String(parsed.get<std::string>());
+        } else if (ParseDouble(rest, number)) {
+            arg = platform::OpArg::Number(number);
+        } else {
+            arg = platform::OpArg::String(std::string(rest));
+        }
+    }
+    op->call(*component, arg);
+    return true;
+}
+
+bool ScenarioRunner::CmdAd(std::string_view args) {
+    using platform::AdEventType;
+    using platform::AdKind;
+    std::string kindName, eventName;
+    NextWord(args, kindName);
+    NextWord(args, eventName);
+    const std::string message(Trim(args));
+
+    AdKind kind{};
+    if (kindName == "banner")
+        kind = AdKind::Banner;
+    else if (kindName == "interstitial")
+        kind = AdKind::Interstitial;
+    else if (kindName == "rewarded")
+        kind = AdKind::Rewarded;
+    else
+        return Fail("ad needs a kind: banner, interstitial or rewarded; got \"" + kindName + "\"");
+
+    AdEventType type{};
+    bool takesMessage = false;
+    if (eventName == "loaded")
+        type = AdEventType::Loaded;
+    else if (eventName == "failed")
+        type = AdEventType::FailedToLoad, takesMessage = true;
+    else if (eventName == "opening")
+        type = AdEventType::Opening;
+    else if (eventName == "closed")
+        type = AdEventType::Closed;
+    else if (eventName == "leaving")
+        type = AdEventType::Leaving;
+    else if (eventName == "failed-show")
+        type = AdEventType::FailedToShow, takesMessage = true;
+    else if (eventName == "reward")
+        type = AdEventType::Reward;
+    else
+        return Fail("ad needs an event: loaded, failed MSG, opening, closed, leaving, "
+                    "failed-show MSG or reward; got \"" +
+                    eventName + "\"");
+    if (!takesMessage && !message.empty())
+        return Fail("ad " + kindName + " " + eventName + " takes no message");
+
+    platform::Ads& ads = engine_->ads();
+    const platform::AdHandle ad = ads.Newest(kind);
+    if (ad == 0) return Fail("ad: no " + kindName + " ad exists");
+    if (ads.IsDestroyed(ad)) return Fail("ad: the newest " + kindName + " ad was destroyed");
+    ads.Post(ad, type, message);
+    return true;
+}
+
+bool ScenarioRunner::CmdNetwork(std::string_view args) {
+    std::string word;
+    NextWord(args, word);
+    platform::Reachability r{};
+    if (word == "none")
+        r = platform::Reachability::None;
+    else if (word == "carrier")
+        r = platform::Reachability::Carrier;
+    else if (word == "lan")
+        r = platform::Reachability::LocalNetwork;
+    else
+        return Fail("network needs none, carrier or lan; got \"" + word + "\"");
+    if (!Trim(args).empty()) return Fail("network takes one word");
+    engine_->network().SetOverride(r);
+    return true;
+}
+
+bool ScenarioRunner::CmdDump(std::string_view args) {
+    std::string target;
+    NextWord(args, target);
+    if (target.empty() || !Trim(args).empty()) return Fail("dump needs a file name or -");
+    const std::string text =
+        BuildSnapshot(*engine_).dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    if (target == "-") {
+        *out_ << text;
+        out_->flush();
+        return true;
+    }
+    std::ofstream file(target, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    if (!file) return Fail("dump: cannot write \"" + target + "\"");
+    return true;
+}
+
+bool ScenarioRunner::CmdExpect(std::string_view args) {
+    std::string path, opText;
+    NextWord(args, path);
+    NextWord(args, opText);
+    const std::string_view valueText = Trim(args);
+    Op op{};
+    if (path.empty() || !ParseOp(opText, op) || valueText.empty())
+        return Fail("expect needs: expect PATH ==|!=|<|<=|>|>= VALUE");
+
+    const ordered_json snapshot = BuildSnapshot(*engine_);
+    std::string pathError;
+    const ordered_json* actual = SelectPath(snapshot, path, pathError);
+    const std::string shown = "expect " + path + " " + opText + " " + std::string(valueText);
+    if (actual == nullptr) return Fail(shown + ": " + pathError);
+    const ordered_json expected = ParseExpected(valueText);
+    std::string orderError;
+    const bool holds = Holds(*actual, op, expected, orderError);
+    if (!orderError.empty())
+        return Fail(shown + ": " + orderError + " (actual " + Show(*actual) + ")");
+    if (!holds) return Fail(shown + ": actual " + Show(*actual));
+    return true;
+}
+
+} // namespace headless

@@ -1,0 +1,213 @@
+#include "frontend/headless/Snapshot.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/FieldCodec.h"
+#include "platform/GameObject.h"
+#include "platform/Registry.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+namespace headless {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+// Copies `from` into an ordered object: the named keys first, in that order, then the
+// rest as they come, so a dump reads the same way every time.
+ordered_json Arrange(const json& from, std::initializer_list<const char*> first) {
+    ordered_json out = ordered_json::object();
+    for (const char* key : first) {
+        auto it = from.find(key);
+        if (it != from.end()) out[key] = ordered_json(*it);
+    }
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (!out.contains(it.key())) out[it.key()] = ordered_json(it.value());
+    return out;
+}
+
+ordered_json Object(const platform::GameObject& object) {
+    const json encoded = platform::EncodeObject(object);
+    ordered_json out = Arrange(encoded, {"id", "path", "name", "tag", "active", "activeInHierarchy",
+                                         "position", "components"});
+    auto comps = encoded.find("components");
+    if (comps == encoded.end() || !comps->is_array()) return out;
+    ordered_json arranged = ordered_json::array();
+    const auto& components = object.components();
+    for (std::size_t i = 0; i < comps->size(); ++i) {
+        const json& c = (*comps)[i];
+        ordered_json entry = Arrange(c, {"type", "enabled", "fields"});
+        // Fields in the order their class registers them, not alphabetically.
+        auto fields = c.find("fields");
+        if (i < components.size() && fields != c.end() && fields->is_object()) {
+            ordered_json ordered = ordered_json::object();
+            for (const auto& f : components[i]->type().fields) {
+                auto v = fields->find(f.name);
+                if (v != fields->end()) ordered[f.name] = ordered_json(*v);
+            }
+            for (auto it = fields->begin(); it != fields->end(); ++it)
+                if (!ordered.contains(it.key())) ordered[it.key()] = ordered_json(it.value());
+            entry["fields"] = std::move(ordered);
+        }
+        arranged.push_back(std::move(entry));
+    }
+    out["components"] = std::move(arranged);
+    return out;
+}
+
+} // namespace
+
+ordered_json BuildSnapshot(platform::Engine& engine) {
+    ordered_json snap = ordered_json::object();
+    snap["scene"] = engine.sceneName();
+    snap["buildIndex"] = engine.sceneBuildIndex();
+    snap["frame"] = engine.frameCount();
+    // As components read it: single precision.
+    snap["levelTime"] = engine.levelTime();
+    snap["timeScale"] = engine.timeScale();
+
+    ordered_json ints = ordered_json::object();
+    for (const auto& [key, value] : engine.store().ints())
+        ints[key] = value;
+    ordered_json floats = ordered_json::object();
+    for (const auto& [key, value] : engine.store().floats())
+        floats[key] = value;
+    snap["store"] = {{"ints", std::move(ints)}, {"floats", std::move(floats)}};
+
+    for (const auto& [name, section] : engine.dumpSections()) {
+        ordered_json parsed = ordered_json::parse(section(engine), nullptr, false);
+        // A section that produced bad JSON shows as its text, not as a crash.
+        if (parsed.is_discarded()) parsed = section(engine);
+        snap[name] = std::move(parsed);
+    }
+
+    ordered_json mixer = ordered_json::object();
+    for (const auto& [name, value] : engine.mixer().parameters())
+        mixer[name] = value;
+    snap["mixer"] = std::move(mixer);
+
+    ordered_json objects = ordered_json::array();
+    for (const auto& object : engine.objects())
+        objects.push_back(Object(*object));
+    snap["objects"] = std::move(objects);
+
+    snap["log"] = engine.logLines();
+    snap["events"] = engine.events();
+    return snap;
+}
+
+namespace {
+
+bool IsIndex(std::string_view s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Whether an array element's `field` reads as `want`: strings as they stand, numbers
+// and booleans as the JSON text they would have.
+bool FieldIs(const ordered_json& element, std::string_view field, std::string_view want) {
+    if (!element.is_object()) return false;
+    auto it = element.find(field);
+    if (it == element.end()) return false;
+    if (it->is_string()) return it->get_ref<const std::string&>() == want;
+    return it->dump() == want;
+}
+
+const ordered_json* Select(const ordered_json& array, std::string_view selector) {
+    static const ordered_json kNull;
+    const auto eq = selector.find('=');
+    for (const auto& element : array) {
+        if (eq != std::string_view::npos) {
+            if (FieldIs(element, selector.substr(0, eq), selector.substr(eq + 1))) return &element;
+        } else if (FieldIs(element, "path", selector)) {
+            return &element;
+        }
+    }
+    if (eq == std::string_view::npos)
+        for (const auto& element : array)
+            if (FieldIs(element, "type", selector)) return &element;
+    return &kNull;
+}
+
+} // namespace
+
+const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
+                               std::string& error) {
+    const ordered_json* at = &root;
+    std::string walked;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        // One segment: up to the next '.' that is not inside brackets.
+        std::size_t end = i;
+        int depth = 0;
+        while (end < path.size() && (depth > 0 || path[end] != '.')) {
+            if (path[end] == '[')
+                ++depth;
+            else if (path[end] == ']')
+                --depth;
+            ++end;
+        }
+        std::string_view segment = path.substr(i, end - i);
+        if (segment.empty()) {
+            error = "empty segment in path \"" + std::string(path) + "\"";
+            return nullptr;
+        }
+        std::string_view key = segment;
+        std::string_view selector;
+        bool select = false;
+        const auto open = segment.find('[');
+        if (open != std::string_view::npos) {
+            if (segment.back() != ']') {
+                error = "\"" + std::string(segment) + "\": a selector ends with ']'";
+                return nullptr;
+            }
+            key = segment.substr(0, open);
+            selector = segment.substr(open + 1, segment.size() - open - 2);
+            select = true;
+        }
+        const std::string where = walked.empty() ? std::string("the snapshot") : walked;
+        if (!key.empty()) {
+            if (at->is_object()) {
+                auto it = at->find(key);
+                if (it == at->end()) {
+                    error = where + " has no \"" + std::string(key) + "\"";
+                    return nullptr;
+                }
+                at = &*it;
+            } else if (at->is_array() && IsIndex(key)) {
+                const std::size_t n = static_cast<std::size_t>(std::stoul(std::string(key)));
+                if (n >= at->size()) {
+                    error = where + " has " + std::to_string(at->size()) + " elements, no [" +
+                            std::string(key) + "]";
+                    return nullptr;
+                }
+                at = &(*at)[n];
+            } else {
+                error = where + " is " + (at->is_array() ? "an array" : at->dump()) +
+                        ", not something with \"" + std::string(key) + "\"";
+                return nullptr;
+            }
+        }
+        walked += (walked.empty() ? "" : ".") + std::string(key);
+        if (select) {
+            if (!at->is_array()) {
+                error = (walked.empty() ? std::string("the snapshot") : walked) +
+                        " is not an array to select [" + std::string(selector) + "] from";
+                return nullptr;
+            }
+            at = Select(*at, selector);
+            walked += "[" + std::string(selector) + "]";
+        }
+        if (end >= path.size()) break;
+        i = end + 1;
+    }
+    return at;
+}
+
+} // namespace headless
