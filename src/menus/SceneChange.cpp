@@ -1,0 +1,30 @@
+#include "menus/SceneChange.h"
+
+#include "platform/Engine.h"
+
+namespace game {
+
+void SceneChange::OnStart() {
+    engine().Invoke(*this, "Play", timeOfScene);
+}
+
+void SceneChange::Play() {
+    auto& store = engine().store();
+    if (store.GetInt("ShoweFirst", 0) != 0) {
+        engine().LoadScene("Menu");
+        return;
+    }
+    engine().LoadScene("First");
+    // The first-launch volumes go in with the load request, so the tutorial's audio
+    // settings already read them when its components start.
+    store.SetFloat("VolumeMusic", -15.0f);
+    store.SetFloat("VolumeSounds", -15.0f);
+}
+
+void SceneChange::Register(platform::Registry& registry) {
+    registry.Add<SceneChange>("SceneChange")
+        .field("timeOfScene", &SceneChange::timeOfScene)
+        .op("Play", &SceneChange::Play);
+}
+
+} // namespace game

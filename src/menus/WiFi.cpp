@@ -1,0 +1,18 @@
+#include "menus/WiFi.h"
+
+#include "menus/MenuUi.h"
+#include "platform/Engine.h"
+
+namespace game {
+
+void WiFi::OnFrame() {
+    const bool unreachable = engine().network().reachability() == platform::Reachability::None;
+    SetShown(checkWiFi, unreachable);
+    engine().store().SetInt("CheckWifi", unreachable ? 1 : 0);
+}
+
+void WiFi::Register(platform::Registry& registry) {
+    registry.Add<WiFi>("WiFi").field("checkWiFi", &WiFi::checkWiFi);
+}
+
+} // namespace game
