@@ -139,6 +139,11 @@ Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
     c->owner_ = &object;
     c->type_ = &type;
     Component& ref = *c;
+    if (dynamic_cast<BoxCollider*>(&ref) != nullptr)
+        ref.shape_ = 1;
+    else if (dynamic_cast<CircleCollider*>(&ref) != nullptr)
+        ref.shape_ = 2;
+    if (ref.shape_ != 0) ++object.colliders_;
     object.components_.push_back(std::move(c));
     if (object.created_) {
         // A component added to a live object gets its creation step at once.
@@ -348,26 +353,20 @@ bool Overlap(float aMinX, float aMaxX, float aMinY, float aMaxY, float bMinX, fl
 void Engine::RunContacts() {
     proxies_.clear();
     for (const auto& obj : objects_) {
-        bool any = false;
-        for (const auto& c : obj->components_) {
-            if (dynamic_cast<BoxCollider*>(c.get()) != nullptr ||
-                dynamic_cast<CircleCollider*>(c.get()) != nullptr) {
-                any = true;
-                break;
-            }
-        }
-        if (!any || !obj->activeInHierarchy()) continue;
+        if (obj->colliders_ == 0 || !obj->activeInHierarchy()) continue;
         const Vec3 p = obj->position();
         for (const auto& c : obj->components_) {
-            if (!c->enabled_) continue;
-            if (auto* box = dynamic_cast<BoxCollider*>(c.get())) {
+            if (c->shape_ == 0 || !c->enabled_) continue;
+            if (c->shape_ == 1) {
+                const auto* box = static_cast<const BoxCollider*>(c.get());
                 const float cx = p.x + box->offset.x;
                 const float cy = p.y + box->offset.y;
                 const float hx = box->size.x * 0.5f;
                 const float hy = box->size.y * 0.5f;
                 proxies_.push_back(
                     {obj.get(), cx - hx, cx + hx, cy - hy, cy + hy, false, cx, cy, 0});
-            } else if (auto* circle = dynamic_cast<CircleCollider*>(c.get())) {
+            } else {
+                const auto* circle = static_cast<const CircleCollider*>(c.get());
                 const float cx = p.x + circle->offset.x;
                 const float cy = p.y + circle->offset.y;
                 const float r = circle->radius;
@@ -397,8 +396,10 @@ void Engine::RunContacts() {
                 touching = dx * dx + dy * dy < c.radius * c.radius;
             }
             if (!touching) continue;
-            const auto ida = a.object->id_, idb = b.object->id_;
-            current_.emplace_back(std::min(ida, idb), std::max(ida, idb));
+            const bool aFirst = a.object->id_ < b.object->id_;
+            GameObject* first = aFirst ? a.object : b.object;
+            GameObject* second = aFirst ? b.object : a.object;
+            current_.push_back({first->id_, second->id_, first, second});
         }
     }
     std::sort(current_.begin(), current_.end());
@@ -406,19 +407,17 @@ void Engine::RunContacts() {
 
     // Begin-contacts: pairs overlapping now that were not at the last contact phase, in
     // creation order of (earlier, later) object.
-    std::vector<std::pair<GameObject*, GameObject*>> begins;
-    for (const auto& pair : current_) {
-        if (std::binary_search(overlapping_.begin(), overlapping_.end(), pair)) continue;
-        GameObject* a = nullptr;
-        GameObject* b = nullptr;
-        for (const auto& p : proxies_) {
-            if (p.object->id_ == pair.first) a = p.object;
-            if (p.object->id_ == pair.second) b = p.object;
-        }
-        begins.emplace_back(a, b);
-    }
-    overlapping_.swap(current_);
-    for (auto& [a, b] : begins) {
+    begins_.clear();
+    for (const auto& pair : current_)
+        if (!std::binary_search(overlapping_.begin(), overlapping_.end(),
+                                std::make_pair(pair.a, pair.b)))
+            begins_.push_back(pair);
+    overlapping_.clear();
+    for (const auto& pair : current_)
+        overlapping_.emplace_back(pair.a, pair.b);
+    for (const auto& pair : begins_) {
+        GameObject* a = pair.first;
+        GameObject* b = pair.second;
         // A contact step earlier in this phase may have switched one of the pair off.
         if (!a->activeInHierarchy() || !b->activeInHierarchy()) continue;
         const std::string tagB = b->tag_;

@@ -219,7 +219,7 @@ class Engine {
     std::vector<SliderInput> pendingSliders_;
 
     // Contact state: pairs of object ids that overlapped at the last contact phase.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_; // sorted
     struct ColliderProxy {
         GameObject* object;
         float minX, maxX, minY, maxY;
@@ -227,7 +227,15 @@ class Engine {
         float cx, cy, radius;
     };
     std::vector<ColliderProxy> proxies_;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> current_;
+    struct Pair {
+        std::uint64_t a, b; // object ids, a < b
+        GameObject* first;
+        GameObject* second;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    std::vector<Pair> current_;
+    std::vector<Pair> begins_;
 
     Random random_;
     SettingsStore store_;
