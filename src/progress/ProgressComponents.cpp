@@ -1,15 +1,119 @@
 #include "progress/ProgressComponents.h"
 
+#include "platform/Engine.h"
+#include "platform/Numeric.h"
 #include "platform/Registry.h"
+#include "progress/DonateShop.h"
+#include "progress/GameMoney.h"
+#include "progress/MoneyCounters.h"
+#include "progress/SeleciotMainMenu.h"
+#include "progress/SelectShield.h"
+#include "progress/SelectionMainChar.h"
+#include "progress/SelectionMainTrail.h"
+#include "progress/SelectionScript.h"
+#include "progress/SelectionTrail.h"
+#include "progress/Shield.h"
+#include "progress/ShieldManager.h"
+#include "progress/ShopEntry.h"
+#include "progress/ShopManager.h"
+#include "progress/ShopManagerSnail.h"
+#include "progress/StoredKeys.h"
+#include "progress/TrailManager.h"
+#include "progress/TrailManagerFirst.h"
+#include "progress/TrailTransform.h"
+
+#include <map>
+#include <string>
 
 namespace game {
 
+namespace {
+
+// Every shop entry (and anything else that owns a key) needs a key of its own: two entries
+// on one key would buy and choose each other, and a fixed key would be overwritten with an
+// ownership state.
+void CheckOwnershipKeys(platform::SceneCheck& scene) {
+    std::map<std::string, std::string, std::less<>> owners; // key -> first owner's path
+    for (const auto& item : scene.items()) {
+        const auto* entry = dynamic_cast<const OwnsStoredKey*>(item.component);
+        if (entry == nullptr) continue;
+        const std::string& key = entry->OwnedKey();
+        if (key.empty()) {
+            scene.Error(item.objectPath, entry->OwnedKeyField(), "needs a key of its own");
+        } else if (keys::IsFixedKey(key)) {
+            scene.Error(item.objectPath, entry->OwnedKeyField(),
+                        "\"" + key + "\" is one of the game's fixed keys");
+        } else if (auto [it, fresh] = owners.emplace(key, item.objectPath); !fresh) {
+            scene.Error(item.objectPath, entry->OwnedKeyField(),
+                        "\"" + key + "\" is already the key of " + it->second);
+        }
+    }
+}
+
+// The run's shield, the upgrade shop and the level display must read and write one level.
+template <class T>
+void CheckShieldKey(platform::SceneCheck& scene, const std::string*& first,
+                    std::string& firstPath) {
+    for (const auto& [path, component] : scene.Find<T>()) {
+        if (first == nullptr) {
+            first = &component->nameShield;
+            firstPath = path;
+        } else if (component->nameShield != *first) {
+            scene.Error(path, "nameShield",
+                        "\"" + component->nameShield + "\" differs from \"" + *first +
+                            "\" of " + firstPath + "; the shield components share one key");
+        }
+    }
+}
+
+void CheckSharedShieldKey(platform::SceneCheck& scene) {
+    const std::string* first = nullptr;
+    std::string firstPath;
+    CheckShieldKey<Shield>(scene, first, firstPath);
+    CheckShieldKey<SelectShield>(scene, first, firstPath);
+    CheckShieldKey<ShieldManager>(scene, first, firstPath);
+}
+
+} // namespace
+
 void RegisterProgressComponents(platform::Registry& registry) {
-    (void)registry;
+    GameMoney::Register(registry);
+    DonateShop::Register(registry);
+    Shield::Register(registry);
+    SelectShield::Register(registry);
+    ShieldManager::Register(registry);
+    ShopManager::Register(registry);
+    ShopManagerSnail::Register(registry);
+    SelectionScript::Register(registry);
+    SeleciotMainMenu::Register(registry);
+    SelectionMainChar::Register(registry);
+    TrailManager::Register(registry);
+    TrailManagerFirst::Register(registry);
+    SelectionTrail::Register(registry);
+    SelectionMainTrail::Register(registry);
+    TrailTransform::Register(registry);
+
+    registry.AddSceneCheck(CheckOwnershipKeys);
+    registry.AddSceneCheck(CheckSharedShieldKey);
+}
+
+std::string MoneyDumpJson(const MoneyCounters& money) {
+    std::string out = "{";
+    for (const auto& c : kCurrencies) {
+        if (c.index > 0) out += ',';
+        out += '"';
+        out += c.counterName;
+        out += "\":";
+        out += platform::FormatInt(money.*c.counter);
+    }
+    out += '}';
+    return out;
 }
 
 void InstallProgress(platform::Engine& engine) {
-    (void)engine;
+    engine.AddDumpSection("money", [](platform::Engine& e) {
+        return MoneyDumpJson(e.LongLived<MoneyCounters>());
+    });
 }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 class Engine;
 class Registry;
@@ -7,9 +9,14 @@ class Registry;
 
 namespace game {
 
+struct MoneyCounters;
+
 void RegisterProgressComponents(platform::Registry& registry);
 
 // The ten currency counters in the dump, read from the engine's long-lived state.
 void InstallProgress(platform::Engine& engine);
+
+// The dump's "money" section: {"moneyGold":N,...,"moneyHell":N}.
+std::string MoneyDumpJson(const MoneyCounters& money);
 
 } // namespace game

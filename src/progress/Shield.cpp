@@ -1,0 +1,78 @@
+#include "progress/Shield.h"
+
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Numeric.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace game {
+
+namespace {
+
+// Whole seconds left, truncated toward zero. A duration set beyond the int32 range would
+// make the plain conversion undefined, so it is held at the limit.
+std::int32_t WholeSeconds(float seconds) {
+    const float t = std::trunc(seconds);
+    if (t >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+    if (t <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(t);
+}
+
+void SetActive(const platform::ObjectRef& ref, bool active) {
+    if (auto* object = ref.get()) object->SetActive(active);
+}
+
+} // namespace
+
+void Shield::OnStart() {
+    SetActive(shield, false);
+    SetActive(shieldCollider, false);
+    if (auto* label = shieldWork.get()) label->SetEnabled(false);
+    if (auto* button = shieldButton.get()) {
+        // The button may outlive this component; the handle reads absent then.
+        auto me = selfAs(this);
+        button->AddListener([me] {
+            if (auto* s = me.get()) s->EnableShield();
+        });
+    }
+    timeOfWork = startTimeShield + static_cast<float>(engine().store().GetInt(nameShield));
+}
+
+void Shield::EnableShield() {
+    SetActive(shield, true);
+    SetActive(shieldCollider, true);
+    if (auto* object = shield.get()) engine().Destroy(*object, timeOfWork);
+    if (auto* object = shieldCollider.get()) engine().Destroy(*object, timeOfWork);
+    if (auto* button = shieldButton.get()) button->gameObject().SetActive(false);
+    if (auto* label = shieldWork.get()) label->SetEnabled(true);
+}
+
+void Shield::OnFrame() {
+    auto* label = shieldWork.get();
+    if (shield.get() != nullptr && label != nullptr && label->enabled() && timeOfWork > 0.0f &&
+        shieldCollider.get() != nullptr) {
+        timeOfWork -= engine().deltaTime();
+        label->text = platform::FormatInt(WholeSeconds(timeOfWork));
+    } else if (label != nullptr) {
+        label->SetEnabled(false);
+    }
+}
+
+void Shield::Register(platform::Registry& registry) {
+    registry.Add<Shield>("Shield")
+        .field("shieldCollider", &Shield::shieldCollider)
+        .field("shield", &Shield::shield)
+        .field("shieldButton", &Shield::shieldButton)
+        .field("shieldWork", &Shield::shieldWork)
+        .state("timeOfWork", &Shield::timeOfWork)
+        .field("startTimeShield", &Shield::startTimeShield)
+        .field("nameShield", &Shield::nameShield)
+        .op("EnableShield", &Shield::EnableShield);
+}
+
+} // namespace game
