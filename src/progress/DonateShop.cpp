@@ -9,12 +9,19 @@ namespace game {
 
 void DonateShop::OnStart() {
     const auto& store = engine().store();
-    for (const auto& c : kCurrencies) copies_.*c.counter = store.GetInt(c.storeKey);
+    for (const auto& c : kCurrencies)
+        copies_.*c.counter = store.GetInt(c.storeKey);
 }
 
-void DonateShop::Buy10() { Grant(audioSource1, 10); }
-void DonateShop::Buy50() { Grant(audioSource2, 50); }
-void DonateShop::Buy100() { Grant(audioSource3, 100); }
+void DonateShop::Buy10() {
+    Grant(audioSource1, 10);
+}
+void DonateShop::Buy50() {
+    Grant(audioSource2, 50);
+}
+void DonateShop::Buy100() {
+    Grant(audioSource3, 100);
+}
 
 void DonateShop::Grant(const platform::Ref<platform::AudioSource>& source, std::int32_t amount) {
     if (auto* s = source.get()) s->PlayOneShot(buySound);

@@ -18,7 +18,7 @@ namespace game {
 // moment, not to the copy taken when the scene started: a purchase made in between (a
 // trail bought in the same scene) must not be written back over.
 class DonateShop : public platform::Component {
-public:
+  public:
     platform::Ref<platform::AudioSource> audioSource1;
     platform::Ref<platform::AudioSource> audioSource2;
     platform::Ref<platform::AudioSource> audioSource3;
@@ -30,10 +30,10 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
 
-private:
+  private:
     void Grant(const platform::Ref<platform::AudioSource>& source, std::int32_t amount);
 
     // Copies of the ten stored balances, in currency order, as last read or written.

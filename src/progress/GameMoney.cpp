@@ -7,12 +7,15 @@
 
 namespace game {
 
-MoneyCounters& GameMoney::counters() const { return engine().LongLived<MoneyCounters>(); }
+MoneyCounters& GameMoney::counters() const {
+    return engine().LongLived<MoneyCounters>();
+}
 
 void GameMoney::OnStart() {
     auto& money = counters();
     const auto& store = engine().store();
-    for (const auto& c : kCurrencies) money.*c.counter = store.GetInt(c.storeKey);
+    for (const auto& c : kCurrencies)
+        money.*c.counter = store.GetInt(c.storeKey);
 }
 
 void GameMoney::OnFrame() {
@@ -27,7 +30,8 @@ void GameMoney::OnFrame() {
 void GameMoney::RestartOrHome() {
     const auto& money = counters();
     auto& store = engine().store();
-    for (const auto& c : kCurrencies) store.SetInt(c.storeKey, money.*c.counter);
+    for (const auto& c : kCurrencies)
+        store.SetInt(c.storeKey, money.*c.counter);
 }
 
 void GameMoney::Register(platform::Registry& registry) {

@@ -18,7 +18,7 @@ namespace game {
 // the gold balance and one other, and writes all ten back on RestartOrHome. Whatever a
 // run adds to the counters reaches the store only through RestartOrHome.
 class GameMoney : public platform::Component {
-public:
+  public:
     platform::Ref<platform::Text> GoldMoney;
     platform::Ref<platform::Text> OtherMoney;
     // Index 1..9 of the currency OtherMoney shows; any other value leaves its text alone.
@@ -30,7 +30,7 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
 };

@@ -38,13 +38,13 @@ void CheckOwnershipKeys(platform::SceneCheck& scene) {
         const auto* entry = dynamic_cast<const OwnsStoredKey*>(item.component);
         if (entry == nullptr) continue;
         const std::string& key = entry->OwnedKey();
+        const std::string field = item.type->name + "." + std::string(entry->OwnedKeyField());
         if (key.empty()) {
-            scene.Error(item.objectPath, entry->OwnedKeyField(), "needs a key of its own");
+            scene.Error(item.objectPath, field, "needs a key of its own");
         } else if (keys::IsFixedKey(key)) {
-            scene.Error(item.objectPath, entry->OwnedKeyField(),
-                        "\"" + key + "\" is one of the game's fixed keys");
+            scene.Error(item.objectPath, field, "\"" + key + "\" is one of the game's fixed keys");
         } else if (auto [it, fresh] = owners.emplace(key, item.objectPath); !fresh) {
-            scene.Error(item.objectPath, entry->OwnedKeyField(),
+            scene.Error(item.objectPath, field,
                         "\"" + key + "\" is already the key of " + it->second);
         }
     }
@@ -52,16 +52,16 @@ void CheckOwnershipKeys(platform::SceneCheck& scene) {
 
 // The run's shield, the upgrade shop and the level display must read and write one level.
 template <class T>
-void CheckShieldKey(platform::SceneCheck& scene, const std::string*& first,
+void CheckShieldKey(platform::SceneCheck& scene, const char* type, const std::string*& first,
                     std::string& firstPath) {
     for (const auto& [path, component] : scene.Find<T>()) {
         if (first == nullptr) {
             first = &component->nameShield;
             firstPath = path;
         } else if (component->nameShield != *first) {
-            scene.Error(path, "nameShield",
-                        "\"" + component->nameShield + "\" differs from \"" + *first +
-                            "\" of " + firstPath + "; the shield components share one key");
+            scene.Error(path, std::string(type) + ".nameShield",
+                        "\"" + component->nameShield + "\" differs from \"" + *first + "\" of " +
+                            firstPath + "; the shield components share one key");
         }
     }
 }
@@ -69,9 +69,18 @@ void CheckShieldKey(platform::SceneCheck& scene, const std::string*& first,
 void CheckSharedShieldKey(platform::SceneCheck& scene) {
     const std::string* first = nullptr;
     std::string firstPath;
-    CheckShieldKey<Shield>(scene, first, firstPath);
-    CheckShieldKey<SelectShield>(scene, first, firstPath);
-    CheckShieldKey<ShieldManager>(scene, first, firstPath);
+    CheckShieldKey<Shield>(scene, "Shield", first, firstPath);
+    CheckShieldKey<SelectShield>(scene, "SelectShield", first, firstPath);
+    CheckShieldKey<ShieldManager>(scene, "ShieldManager", first, firstPath);
+}
+
+// A character entry pays in one of the ten currencies. Checked on the whole scene, since a
+// shop entry template may leave the currency to each of its instances.
+void CheckEntryCurrencies(platform::SceneCheck& scene) {
+    for (const auto& [path, entry] : scene.Find<ShopManager>())
+        if (!keys::IsCurrencyKey(entry->moneyName))
+            scene.Error(path, "ShopManager.MoneyName",
+                        "\"" + entry->moneyName + "\" is not one of the ten currency keys");
 }
 
 } // namespace
@@ -95,6 +104,7 @@ void RegisterProgressComponents(platform::Registry& registry) {
 
     registry.AddSceneCheck(CheckOwnershipKeys);
     registry.AddSceneCheck(CheckSharedShieldKey);
+    registry.AddSceneCheck(CheckEntryCurrencies);
 }
 
 std::string MoneyDumpJson(const MoneyCounters& money) {
@@ -111,9 +121,8 @@ std::string MoneyDumpJson(const MoneyCounters& money) {
 }
 
 void InstallProgress(platform::Engine& engine) {
-    engine.AddDumpSection("money", [](platform::Engine& e) {
-        return MoneyDumpJson(e.LongLived<MoneyCounters>());
-    });
+    engine.AddDumpSection(
+        "money", [](platform::Engine& e) { return MoneyDumpJson(e.LongLived<MoneyCounters>()); });
 }
 
 } // namespace game

@@ -15,15 +15,15 @@ namespace game {
 // The menu's character display: shows the chosen character, re-read in every frame step,
 // so it follows a choice made in the same scene at once.
 class SeleciotMainMenu : public platform::Component {
-public:
+  public:
     platform::ObjectRef Snail, Turtle, Pig, Trunk, BlueBird, Ghost, Radish, Skull, Bat, HellSkull;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnFrame() override;
 
-private:
+  private:
     std::string selectedCharacter{keys::kSelectedCharacter};
 };
 

@@ -1,6 +1,7 @@
 #include "progress/SelectShield.h"
 
 #include "platform/AudioSource.h"
+#include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "platform/Registry.h"
@@ -18,7 +19,9 @@ void SetText(const platform::Ref<platform::Text>& label, const std::string& text
 
 } // namespace
 
-void SelectShield::OnStart() { money = engine().store().GetInt(keys::kMoneyGold); }
+void SelectShield::OnStart() {
+    money = engine().store().GetInt(keys::kMoneyGold);
+}
 
 void SelectShield::OnFrame() {
     const auto& store = engine().store();
@@ -57,7 +60,9 @@ void SelectShield::LevelUp() {
     store.SetInt(keys::kMoneyGold, money);
 }
 
-void SelectShield::ResetPrefs() { keys::ResetPrefs(engine().store(), money); }
+void SelectShield::ResetPrefs() {
+    keys::ResetPrefs(engine().store(), money);
+}
 
 void SelectShield::Register(platform::Registry& registry) {
     registry.Add<SelectShield>("SelectShield")

@@ -21,7 +21,7 @@ namespace game {
 // labels show the price computed in the previous frame step, so they lag one frame behind
 // a purchase (and read 0 in the scene's first frame).
 class SelectShield : public platform::Component {
-public:
+  public:
     static constexpr std::int32_t kTopLevel = 6;
 
     platform::ObjectRef shield0, shield1, shield2, shield3, shield4, shield5, shield6;
@@ -45,11 +45,11 @@ public:
     // The gold price of the level after `level`.
     static std::int32_t PriceAfter(std::int32_t level) { return 5 * (level + 1); }
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     std::int32_t priceShield = 0;
     std::int32_t money = 0;
 };

@@ -15,15 +15,15 @@ namespace game {
 // A character display that shows the character chosen when its scene was created (before
 // any start step) and ignores later changes.
 class SelectionMainChar : public platform::Component {
-public:
+  public:
     platform::ObjectRef Snail, Turtle, Pig, Trunk, BlueBird, Ghost, Radish, Skull, Bat, HellSkull;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     std::string selectedCharacter{keys::kSelectedCharacter};
 };
 

@@ -15,16 +15,16 @@ namespace game {
 // The trail display: shows the trail chosen when its scene was created (before any start
 // step) and ignores later changes.
 class SelectionMainTrail : public platform::Component {
-public:
+  public:
     platform::ObjectRef Trail1, Trail2, Trail3, Trail4, Trail5, Trail6, Trail7, Trail8, Trail9,
         Trail10;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     std::string selectedTrail{keys::kSelectedTrail};
 };
 

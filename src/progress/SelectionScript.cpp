@@ -64,7 +64,9 @@ void SelectionScript::PreviousCharacter() {
     MoveIn(characterInt);
 }
 
-void SelectionScript::ResetInt() { characterInt = characterInt >= kCount ? 1 : kCount; }
+void SelectionScript::ResetInt() {
+    characterInt = characterInt >= kCount ? 1 : kCount;
+}
 
 void SelectionScript::Register(platform::Registry& registry) {
     registry.Add<SelectionScript>("SelectionScript")

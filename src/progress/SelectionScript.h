@@ -18,7 +18,7 @@ namespace game {
 // screen (not drawn) and brings its neighbour in, wrapping round at both ends. It neither
 // reads nor changes the selection.
 class SelectionScript : public platform::Component {
-public:
+  public:
     // The ten items, in carousel order.
     platform::ObjectRef Snail, Turtle, Pig, Trunk, BlueBird, Ghost, Radish, Skull, Bat, HellSkull;
 
@@ -27,10 +27,10 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     static constexpr std::int32_t kCount = 10;
 
     // Both wraps: past the last item back to the first, before the first on to the last.

@@ -38,7 +38,9 @@ void SelectionTrail::PreviousTrail() {
     MoveTo(trailInt, TrailPosition);
 }
 
-void SelectionTrail::ResetInt() { trailInt = trailInt >= kCount ? 1 : kCount; }
+void SelectionTrail::ResetInt() {
+    trailInt = trailInt >= kCount ? 1 : kCount;
+}
 
 void SelectionTrail::Register(platform::Registry& registry) {
     registry.Add<SelectionTrail>("SelectionTrail")

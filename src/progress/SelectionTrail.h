@@ -15,7 +15,7 @@ namespace game {
 // The trail carousel: like the character carousel, but it only moves the two items
 // involved in a step and leaves their renderers alone.
 class SelectionTrail : public platform::Component {
-public:
+  public:
     // The ten items, in carousel order.
     platform::ObjectRef Trail1, Trail2, Trail3, Trail4, Trail5, Trail6, Trail7, Trail8, Trail9,
         Trail10;
@@ -25,10 +25,10 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     static constexpr std::int32_t kCount = 10;
 
     // Both wraps: past the last item back to the first, before the first on to the last.

@@ -18,7 +18,7 @@ namespace game {
 // Nothing brings it back to ready within a run; the button's object stays inactive, so
 // re-enabling the button itself (pause and death menus do) cannot raise it twice.
 class Shield : public platform::Component {
-public:
+  public:
     platform::ObjectRef shieldCollider;
     platform::ObjectRef shield;
     platform::Ref<platform::Button> shieldButton;
@@ -32,11 +32,11 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     float timeOfWork = 0.0f;
 };
 

@@ -13,13 +13,13 @@ namespace game {
 
 // Shows the icon of the stored shield level (level 0's for anything outside 1..6).
 class ShieldManager : public platform::Component {
-public:
+  public:
     platform::ObjectRef shield0, shield1, shield2, shield3, shield4, shield5, shield6;
     std::string nameShield;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnFrame() override;
 };
 

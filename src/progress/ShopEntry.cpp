@@ -84,6 +84,8 @@ void ShopEntry::ChooseActive() {
     store.SetInt(selectionKey, number);
 }
 
-void ShopEntry::ResetPrefs() { keys::ResetPrefs(engine().store(), money); }
+void ShopEntry::ResetPrefs() {
+    keys::ResetPrefs(engine().store(), money);
+}
 
 } // namespace game

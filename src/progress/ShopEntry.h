@@ -19,7 +19,7 @@ namespace game {
 // A component that owns a key of its own in the store, which no other entry may share.
 // The scene check for distinct ownership keys finds every such component through this.
 class OwnsStoredKey {
-public:
+  public:
     virtual ~OwnsStoredKey() = default;
     virtual const std::string& OwnedKey() const = 0;
     // The field that names the key, for error messages.
@@ -36,7 +36,7 @@ public:
 // Purchases trust the buttons: Buy charges the price without testing the balance, since
 // `buy` is shown only while the balance covers it.
 class ShopEntry : public platform::Component, public OwnsStoredKey {
-public:
+  public:
     // What tells the shops' entries apart.
     struct Kind {
         // The selection key: "SelectedCharacter" or "SelectedTrail".
@@ -74,7 +74,7 @@ public:
     // its own number field holds.
     static constexpr std::int32_t kDefaultSelection = 10;
 
-protected:
+  protected:
     explicit ShopEntry(const Kind& kind);
     void OnStart() override;
     void OnFrame() override;
@@ -84,7 +84,7 @@ protected:
     std::int32_t isSoldOrChoose = 0; // ownership state as last read
     std::string selectionKey;        // read-only
 
-private:
+  private:
     void ShowMoney();
     void ShowButtons();
 
@@ -92,6 +92,8 @@ private:
 };
 
 // A base member registered under the name a derived entry gives it.
-template <class T, class M> M T::*EntryField(M ShopEntry::*member) { return member; }
+template <class T, class M> M T::*EntryField(M ShopEntry::*member) {
+    return member;
+}
 
 } // namespace game

@@ -1,6 +1,9 @@
 #include "progress/ShopManager.h"
 
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "progress/StoredKeys.h"
 
 namespace game {
@@ -27,11 +30,7 @@ void ShopManager::Register(platform::Registry& registry) {
         .state("selectedCharacter", EntryField<T>(&T::selectionKey))
         .op("Buy", &T::Buy)
         .op("ChooseActive", &T::ChooseActive)
-        .op("ResetPrefs", &T::ResetPrefs)
-        .check([](const T& entry, platform::CheckContext& ctx) {
-            if (!keys::IsCurrencyKey(entry.moneyName))
-                ctx.Error("MoneyName", "must name one of the ten currency keys (MoneyGold ...)");
-        });
+        .op("ResetPrefs", &T::ResetPrefs);
 }
 
 } // namespace game

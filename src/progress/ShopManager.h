@@ -10,7 +10,7 @@ namespace game {
 
 // A character on sale, paid in the currency its MoneyName names.
 class ShopManager : public ShopEntry {
-public:
+  public:
     ShopManager();
 
     static void Register(platform::Registry& registry);

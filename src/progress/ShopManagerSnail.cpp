@@ -1,6 +1,9 @@
 #include "progress/ShopManagerSnail.h"
 
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "progress/StoredKeys.h"
 
 namespace game {

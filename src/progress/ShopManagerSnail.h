@@ -11,7 +11,7 @@ namespace game {
 // The default character entry (Snail): owned and chosen from the first start; it only
 // offers ChooseActive.
 class ShopManagerSnail : public ShopEntry {
-public:
+  public:
     ShopManagerSnail();
 
     static void Register(platform::Registry& registry);

@@ -18,9 +18,13 @@ bool IsLevelKey(std::string_view key, std::string_view prefix) {
 
 } // namespace
 
-std::string ScoreKey(int level) { return "Score" + platform::FormatInt(level); }
+std::string ScoreKey(int level) {
+    return "Score" + platform::FormatInt(level);
+}
 
-std::string MaxScoreKey(int level) { return "maxScore" + platform::FormatInt(level); }
+std::string MaxScoreKey(int level) {
+    return "maxScore" + platform::FormatInt(level);
+}
 
 bool IsCurrencyKey(std::string_view key) {
     for (const auto& c : kCurrencies)

@@ -11,7 +11,7 @@ namespace game {
 // A trail on sale, always paid in gold. Its balance label lags one frame behind the
 // balance its buttons follow.
 class TrailManager : public ShopEntry {
-public:
+  public:
     TrailManager();
 
     static void Register(platform::Registry& registry);

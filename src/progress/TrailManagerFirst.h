@@ -11,7 +11,7 @@ namespace game {
 // The default trail entry (Trail1): owned and chosen from the first start; it only
 // offers ChooseActive.
 class TrailManagerFirst : public ShopEntry {
-public:
+  public:
     TrailManagerFirst();
 
     static void Register(platform::Registry& registry);

@@ -12,13 +12,13 @@ namespace game {
 // Attaches the scene object tagged "Trail" to this component's object at the creation
 // step, keeping its world position, so the trail moves along with it from then on.
 class TrailTransform : public platform::Component {
-public:
+  public:
     // Replaced at the creation step by the object found by tag.
     platform::ObjectRef trail;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnCreate() override;
 };
 
