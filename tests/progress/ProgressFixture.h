@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,14 @@ class ProgressFixture : public ::testing::Test {
 
     platform::GameObject& Object(const std::string& path) {
         platform::GameObject* object = engine->FindByPath(path);
-        if (object == nullptr) {
-            ADD_FAILURE() << "no object " << path;
-            std::abort();
-        }
+        // Thrown, not aborted: GoogleTest fails just this test.
+        if (object == nullptr) throw std::runtime_error("no object " + path);
         return *object;
     }
 
     template <class T> T& Get(const std::string& path) {
         T* c = Object(path).GetComponent<T>();
-        if (c == nullptr) {
-            ADD_FAILURE() << path << " lacks the component";
-            std::abort();
-        }
+        if (c == nullptr) throw std::runtime_error(path + " lacks the component");
         return *c;
     }
 

@@ -145,8 +145,8 @@ TEST_F(ShieldTest, DurationOfZeroOrLessEndsAtOnce) {
     Load("ShieldRun");
     Get<game::Shield>("Run").startTimeShield = -2.0f;
     Frames(1);
-    Click("ShieldButton");
     const platform::ObjectRef shield = Object("ShieldObject").ref();
+    Click("ShieldButton");
     // Removed at the end of the frame in which the shield went up.
     EXPECT_FALSE(shield);
     Frames(1);
