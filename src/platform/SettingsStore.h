@@ -20,6 +20,8 @@ class SettingsStore {
 
     SettingsStore();
     explicit SettingsStore(Warn warn);
+    // Where warnings go (a damaged file, an unwritable folder); stderr by default.
+    void SetWarn(Warn warn);
 
     // Binds the store to `folder`/settings.json and loads it. Without a call the store
     // lives in memory only. Never throws on any file content.
@@ -47,14 +49,25 @@ class SettingsStore {
   private:
     void Load();
     bool WriteFile();
+    bool ReadGood(const std::filesystem::path& path, std::string& text, std::string& why);
+    void MoveAside(const std::string& why);
 
     Warn warn_;
     std::filesystem::path file_;
     std::map<std::string, std::int32_t, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
+    // The text of the newest good file, and whether settings.json on disk holds it: only
+    // a file known to be good may become the backup.
+    std::string goodText_;
+    bool mainIsGood_ = false;
     bool dirty_ = false;
     bool unwritable_ = false;
     double sinceWrite_ = 0.0;
 };
+
+// The folder the store lives in unless --data-dir says otherwise:
+// $XDG_DATA_HOME/fivelanes, else ~/.local/share/fivelanes. Empty when neither is known,
+// in which case the store stays in memory.
+std::filesystem::path DefaultDataFolder();
 
 } // namespace platform
