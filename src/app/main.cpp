@@ -3,6 +3,7 @@
 #include "frontend/headless/ScenarioRunner.h"
 #include "game/Game.h"
 #include "platform/AssetLibrary.h"
+#include "platform/DesktopServices.h"
 #include "platform/Engine.h"
 #include "platform/PlatformComponents.h"
 #include "platform/Registry.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
             status = 1;
         }
     } else {
+        // Simulated ads, this machine's network and its URL opener; the headless runner
+        // keeps the scripted ads and the script's network.
+        platform::InstallDesktopServices(engine);
         // The desktop front end plugs in here.
         std::cout << "fivelanes: the desktop front end is not built yet; run a scenario with "
                      "--headless SCRIPT (see --help).\n";
