@@ -599,8 +599,7 @@ bool ScenarioRunner::CmdDump(std::string_view args) {
     std::string target;
     NextWord(args, target);
     if (target.empty() || !Trim(args).empty()) return Fail("dump needs a file name or -");
-    const std::string text =
-        BuildSnapshot(*engine_).dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    const std::string text = SnapshotText(BuildSnapshot(*engine_));
     if (target == "-") {
         *out_ << text;
         out_->flush();

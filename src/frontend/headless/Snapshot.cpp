@@ -6,7 +6,10 @@
 #include "platform/GameObject.h"
 #include "platform/Registry.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -59,7 +62,95 @@ ordered_json Object(const platform::GameObject& object) {
     return out;
 }
 
+// Single-precision values read as the shortest decimal that gives the float back
+// ("0.05", not "0.05000000074505806"), so dumps stay readable and diffable; a reader
+// that parses them into floats gets the very same values.
+double ShortestFloat(double d) {
+    const float f = static_cast<float>(d);
+    if (static_cast<double>(f) != d || !std::isfinite(f)) return d;
+    char buf[32];
+    for (int precision = 6; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
+    }
+    return d;
+}
+
+void TidyFloats(ordered_json& value) {
+    if (value.is_number_float()) {
+        value = ShortestFloat(value.get<double>());
+    } else if (value.is_structured()) {
+        for (auto& element : value)
+            TidyFloats(element);
+    }
+}
+
+bool IsScalar(const ordered_json& v) {
+    return !v.is_structured();
+}
+
+void Write(const ordered_json& value, int indent, std::string& out) {
+    const auto scalar = [&out](const ordered_json& v) {
+        out += v.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    };
+    if (value.is_object()) {
+        if (value.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += ",\n";
+            first = false;
+            out.append(static_cast<std::size_t>(indent + 2), ' ');
+            scalar(ordered_json(it.key()));
+            out += ": ";
+            Write(it.value(), indent + 2, out);
+        }
+        out += "\n";
+        out.append(static_cast<std::size_t>(indent), ' ');
+        out += "}";
+    } else if (value.is_array()) {
+        bool flat = true;
+        for (const auto& e : value)
+            flat = flat && IsScalar(e);
+        // Vectors, colours and short lists of names on one line.
+        if (flat && value.dump().size() <= 100) {
+            out += "[";
+            bool first = true;
+            for (const auto& e : value) {
+                if (!first) out += ", ";
+                first = false;
+                scalar(e);
+            }
+            out += "]";
+            return;
+        }
+        out += "[\n";
+        bool first = true;
+        for (const auto& e : value) {
+            if (!first) out += ",\n";
+            first = false;
+            out.append(static_cast<std::size_t>(indent + 2), ' ');
+            Write(e, indent + 2, out);
+        }
+        out += "\n";
+        out.append(static_cast<std::size_t>(indent), ' ');
+        out += "]";
+    } else {
+        scalar(value);
+    }
+}
+
 } // namespace
+
+std::string SnapshotText(const ordered_json& snapshot) {
+    std::string out;
+    Write(snapshot, 0, out);
+    out += "\n";
+    return out;
+}
 
 ordered_json BuildSnapshot(platform::Engine& engine) {
     ordered_json snap = ordered_json::object();
@@ -97,6 +188,7 @@ ordered_json BuildSnapshot(platform::Engine& engine) {
 
     snap["log"] = engine.logLines();
     snap["events"] = engine.events();
+    TidyFloats(snap);
     return snap;
 }
 
@@ -125,7 +217,8 @@ const ordered_json* Select(const ordered_json& array, std::string_view selector)
     for (const auto& element : array) {
         if (eq != std::string_view::npos) {
             if (FieldIs(element, selector.substr(0, eq), selector.substr(eq + 1))) return &element;
-        } else if (FieldIs(element, "path", selector)) {
+        } else if (element.is_string() ? element.get_ref<const std::string&>() == selector
+                                       : FieldIs(element, "path", selector)) {
             return &element;
         }
     }
