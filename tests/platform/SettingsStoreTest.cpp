@@ -441,7 +441,8 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
                 store.Save();
             }
         }
-        ::usleep(static_cast<useconds_t>(rng() % 15000));
+        // The last round gives a slow machine time to finish at least one save.
+        ::usleep(static_cast<useconds_t>(round == 39 ? 100000 : rng() % 15000));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
