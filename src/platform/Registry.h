@@ -188,13 +188,16 @@ template <class T> class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
 
-    // A public field: set from scene files, shown in dumps.
-    template <class M> TypeBuilder& field(const char* name, M T::*member) {
-        return Add(name, member, true);
+    // A public field: set from scene files, shown in dumps. The member may be declared in
+    // a base class of T (twins such as a level variant share their fields that way).
+    template <class M, class B> TypeBuilder& field(const char* name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>, "the field must be a member of the type");
+        return Add(name, static_cast<M T::*>(member), true);
     }
     // Private run state: shown in dumps, never set from files.
-    template <class M> TypeBuilder& state(const char* name, M T::*member) {
-        return Add(name, member, false);
+    template <class M, class B> TypeBuilder& state(const char* name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>, "the state must be a member of the type");
+        return Add(name, static_cast<M T::*>(member), false);
     }
     // Private state computed for the dump.
     TypeBuilder& state(const char* name, std::function<DumpValue(const T&)> fn) {

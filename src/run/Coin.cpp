@@ -1,0 +1,23 @@
+#include "run/Coin.h"
+
+#include "platform/Engine.h"
+#include "run/Mover.h"
+
+namespace game {
+
+void Coin::Register(platform::Registry& registry) { RegisterAs<Coin>(registry, "Coin"); }
+
+void Coin::OnStart() { player = engine().FindWithTag("Player"); }
+
+void Coin::OnFrame() { ScheduledMoverStep(*this, player, coinSpeed, speedGrowth, *schedule_); }
+
+void Coin::OnContact(std::string_view otherTag) {
+    if (otherTag == "Player") {
+        engine().Spawn(coinEffect, gameObject().position());
+        engine().Destroy(gameObject());
+    } else if (otherTag == "Wall" || otherTag == "Enemy") {
+        engine().Destroy(gameObject());
+    }
+}
+
+} // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/Handles.h"
+#include "platform/Registry.h"
+#include "run/SpeedSchedules.h"
+#include "run/TimeTable.h"
+
+#include <string_view>
+
+namespace game {
+
+// A coin of the standard levels: scrolls like a hazard, on the same speed schedule. Its
+// tag alone says which currency it pays, and the paying is the character's business; the
+// coin only shows its effect and leaves when the character touches it, and leaves unpaid
+// when it runs into a hazard or a "Wall".
+class Coin : public platform::Component {
+public:
+    platform::TemplateRef coinEffect;
+    float speedGrowth = 0.0f;
+
+    Coin() : Coin(kStandardSpeed) {}
+
+    static void Register(platform::Registry& registry);
+
+protected:
+    explicit Coin(const TimeTable<SpeedStep>& schedule) : schedule_(&schedule) {}
+    template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnContact(std::string_view otherTag) override;
+
+private:
+    const TimeTable<SpeedStep>* schedule_;
+    platform::ObjectRef player;
+    float coinSpeed = 0.0f;
+};
+
+template <class T> void Coin::RegisterAs(platform::Registry& registry, const char* name) {
+    registry.Add<T>(name)
+        .field("coinEffect", &Coin::coinEffect)
+        .state("player", &Coin::player)
+        .state("coinSpeed", &Coin::coinSpeed)
+        .field("speedGrowth", &Coin::speedGrowth);
+}
+
+} // namespace game

@@ -1,0 +1,12 @@
+#include "run/CoinFalse.h"
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace game {
+
+void CoinFalse::Register(platform::Registry& registry) { registry.Add<CoinFalse>("CoinFalse"); }
+
+void CoinFalse::OnStart() { engine().Destroy(gameObject(), 0.1f); }
+
+} // namespace game

@@ -1,0 +1,33 @@
+#include "run/End.h"
+
+#include "platform/Engine.h"
+#include "platform/Numeric.h"
+#include "platform/Registry.h"
+#include "run/Mover.h"
+#include "run/PlayerController.h"
+#include "run/RunLookups.h"
+
+namespace game {
+
+namespace {
+constexpr float kMarkerSpeed = 1.4f;
+// Enough to end the run whatever the hearts were.
+constexpr std::int32_t kFinishingBlow = 100;
+} // namespace
+
+void End::Register(platform::Registry& registry) {
+    registry.Add<End>("End").field("endEffect", &End::endEffect);
+}
+
+void End::OnFrame() { MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime()); }
+
+void End::OnContact(std::string_view otherTag) {
+    if (otherTag != "Player") return;
+    if (PlayerController* character = TouchedCharacter(engine()))
+        character->health = platform::SaturatingSub(character->health, kFinishingBlow);
+    engine().Spawn(endEffect, gameObject().position());
+    engine().store().SetInt("End", 1);
+    engine().Destroy(gameObject());
+}
+
+} // namespace game

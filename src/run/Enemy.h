@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/Handles.h"
+#include "platform/Registry.h"
+#include "run/SpeedSchedules.h"
+#include "run/TimeTable.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+// A hazard of the standard levels (tag "Enemy"): scrolls left at its base speed times the
+// standard speed schedule; touching the character costs `damage` hearts, touching a
+// "Wall" or the shield only takes the hazard out of play.
+class Enemy : public platform::Component {
+public:
+    platform::TemplateRef effect;
+    float speedGrowth = 0.0f; // base speed; the schedule multiplies it
+
+    Enemy() : Enemy(kStandardSpeed) {}
+
+    static void Register(platform::Registry& registry);
+
+protected:
+    explicit Enemy(const TimeTable<SpeedStep>& schedule) : schedule_(&schedule) {}
+    // The fields, state and steps that the final-level twin shares.
+    template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnContact(std::string_view otherTag) override;
+
+private:
+    void SpawnEffect();
+
+    const TimeTable<SpeedStep>* schedule_;
+    platform::ObjectRef player;
+    // A shield contact zeroes it, so that a character contact later in the same frame
+    // costs nothing; any contact with an unrelated object sets it back to 1.
+    std::int32_t damage = 1;
+    float enemySpeed = 0.0f;
+};
+
+template <class T> void Enemy::RegisterAs(platform::Registry& registry, const char* name) {
+    registry.Add<T>(name)
+        .field("effect", &Enemy::effect)
+        .state("player", &Enemy::player)
+        .state("damage", &Enemy::damage)
+        .state("enemySpeed", &Enemy::enemySpeed)
+        .field("speedGrowth", &Enemy::speedGrowth);
+}
+
+} // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Handles.h"
+
+namespace platform {
+class Registry;
+}
+
+namespace game {
+
+// The death watch: shows the death menu in the frame that finds the hearts gone, then
+// stops for good.
+class Ground : public platform::Component {
+public:
+    platform::ObjectRef deathMenu;
+    platform::ObjectRef player; // replaced at the start step by the object tagged "Player"
+
+    static void Register(platform::Registry& registry);
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+};
+
+} // namespace game

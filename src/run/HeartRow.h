@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Handles.h"
+#include "platform/Image.h"
+
+#include <cstdint>
+
+namespace game {
+
+// The heart row of the run screen, shared by the character and by menus that show a row
+// without one: cuts `health` back to the capacity, then rewrites every icon (sprite and
+// shown flag) from the two numbers, every frame, whether anything changed or not.
+void DrawHeartRow(std::int32_t& health, std::int32_t numOfHearts,
+                  const platform::RefList<platform::Image>& hearts,
+                  const platform::Sprite& fullHearts, const platform::Sprite& emptyHearts);
+
+} // namespace game

@@ -1,0 +1,31 @@
+#include "run/Mover.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace game {
+
+void MoveLeft(platform::GameObject& object, float distance) {
+    platform::Vec3 p = object.position();
+    p.x -= distance;
+    object.SetPosition(p);
+}
+
+void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player,
+                        float& speed, float speedGrowth, const TimeTable<SpeedStep>& schedule) {
+    platform::Engine& engine = mover.engine();
+    MoveLeft(mover.gameObject(), speed * engine.deltaTime());
+    if (player.get() == nullptr) {
+        mover.SetEnabled(false);
+        return;
+    }
+    const SpeedStep* step = schedule.Find(engine.levelTime());
+    if (step == nullptr) return;
+    if (step->expire)
+        engine.Destroy(mover.gameObject());
+    else
+        speed = speedGrowth * step->factor;
+}
+
+} // namespace game

@@ -1,0 +1,19 @@
+#include "run/PlayerMenu.h"
+
+#include "platform/Registry.h"
+#include "run/HeartRow.h"
+
+namespace game {
+
+void PlayerMenu::Register(platform::Registry& registry) {
+    registry.Add<PlayerMenu>("PlayerMenu")
+        .field("health", &PlayerMenu::health)
+        .field("numOfHearts", &PlayerMenu::numOfHearts)
+        .field("hearts", &PlayerMenu::hearts)
+        .field("fullHearts", &PlayerMenu::fullHearts)
+        .field("emptyHearts", &PlayerMenu::emptyHearts);
+}
+
+void PlayerMenu::OnFrame() { DrawHeartRow(health, numOfHearts, hearts, fullHearts, emptyHearts); }
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/Handles.h"
+#include "platform/Image.h"
+
+#include <cstdint>
+
+namespace platform {
+class Registry;
+}
+
+namespace game {
+
+// A heart row with no character behind it, drawn from the values the scene sets.
+class PlayerMenu : public platform::Component {
+public:
+    std::int32_t health = 0;
+    std::int32_t numOfHearts = 0;
+    platform::RefList<platform::Image> hearts;
+    platform::Sprite fullHearts;
+    platform::Sprite emptyHearts;
+
+    static void Register(platform::Registry& registry);
+
+protected:
+    void OnFrame() override;
+};
+
+} // namespace game

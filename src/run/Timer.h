@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Handles.h"
+#include "platform/Text.h"
+
+namespace platform {
+class Registry;
+}
+
+namespace game {
+
+// The run clock: the level time in whole seconds, for the life of the scene.
+class Timer : public platform::Component {
+public:
+    platform::Ref<platform::Text> timer;
+
+    static void Register(platform::Registry& registry);
+
+protected:
+    void OnFrame() override;
+};
+
+} // namespace game

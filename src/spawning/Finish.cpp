@@ -1,0 +1,33 @@
+#include "spawning/Finish.h"
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "run/Mover.h"
+
+namespace game {
+
+namespace {
+constexpr float kMarkerSpeed = 1.4f;
+constexpr float kMenuDelay = 1.5f;
+} // namespace
+
+void Finish::Register(platform::Registry& registry) {
+    registry.Add<Finish>("Finish")
+        .field("finishEffect", &Finish::finishEffect)
+        .op("LoadNewScene", &Finish::LoadNewScene);
+}
+
+void Finish::LoadNewScene() { engine().LoadScene("Menu"); }
+
+void Finish::OnFrame() { MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime()); }
+
+void Finish::OnContact(std::string_view otherTag) {
+    if (otherTag != "Player") return;
+    // The marker stays and keeps moving until the menu replaces the scene; a second touch
+    // in that time makes a second effect and a second call.
+    engine().Spawn(finishEffect, gameObject().position());
+    engine().store().SetInt("ShoweFirst", 1);
+    engine().Invoke(*this, "LoadNewScene", kMenuDelay);
+}
+
+} // namespace game

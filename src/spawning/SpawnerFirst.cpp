@@ -1,0 +1,60 @@
+#include "spawning/SpawnerFirst.h"
+
+#include "platform/Engine.h"
+#include "platform/Numeric.h"
+#include "platform/Registry.h"
+#include "run/PlayerController.h"
+#include "spawning/TutorialScript.h"
+
+#include <cstddef>
+
+namespace game {
+
+void SpawnerFirst::Register(platform::Registry& registry) {
+    registry.Add<SpawnerFirst>("SpawnerFirst")
+        .field("spawnObjects", &SpawnerFirst::spawnObjects)
+        .field("player", &SpawnerFirst::player)
+        .field("arrow", &SpawnerFirst::arrow)
+        .state("timeBtwSpawn", &SpawnerFirst::timeBtwSpawn)
+        .state("spawnTime", &SpawnerFirst::spawnTime)
+        .check([](const SpawnerFirst& spawner, platform::CheckContext& ctx) {
+            if (spawner.spawnObjects.size() < static_cast<std::size_t>(kTutorialEntries))
+                ctx.Error("spawnObjects", "needs " + platform::FormatInt(kTutorialEntries) +
+                                              " templates, one for each step of the tutorial");
+        });
+}
+
+void SpawnerFirst::OnStart() { SetArrow(false); }
+
+void SpawnerFirst::OnFrame() {
+    platform::Engine& e = engine();
+
+    // A death starts the tutorial over. The character's object is removed only at the end
+    // of this frame, so its hearts can still be read here whatever the order of the steps.
+    platform::GameObject* character = player.get();
+    const PlayerController* controller =
+        character != nullptr ? character->GetComponent<PlayerController>() : nullptr;
+    if (controller != nullptr && controller->health <= 0) e.LoadScene(e.sceneBuildIndex());
+
+    if (timeBtwSpawn > 0.0f) {
+        timeBtwSpawn -= e.deltaTime();
+        return;
+    }
+
+    // The level time only picks the row; the countdown alone advances the script. On a
+    // bound nothing happens and the spawn is retried next frame.
+    const ScriptStep* step = kTutorialScript.Find(e.levelTime());
+    if (step == nullptr) return;
+    const auto entry = static_cast<std::size_t>(step->entry);
+    if (entry < spawnObjects.size()) e.Spawn(spawnObjects[entry], gameObject().position());
+    if (step->arrow == ScriptStep::Arrow::ShowFirst) SetArrow(true);
+    timeBtwSpawn = spawnTime;
+    if (step->nextSpawnTime > 0.0f) spawnTime = step->nextSpawnTime;
+    if (step->arrow == ScriptStep::Arrow::HideAfter) SetArrow(false);
+}
+
+void SpawnerFirst::SetArrow(bool shown) {
+    if (platform::GameObject* hint = arrow.get()) hint->SetActive(shown);
+}
+
+} // namespace game
