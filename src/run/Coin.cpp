@@ -5,11 +5,17 @@
 
 namespace game {
 
-void Coin::Register(platform::Registry& registry) { RegisterAs<Coin>(registry, "Coin"); }
+void Coin::Register(platform::Registry& registry) {
+    RegisterAs<Coin>(registry, "Coin");
+}
 
-void Coin::OnStart() { player = engine().FindWithTag("Player"); }
+void Coin::OnStart() {
+    player = engine().FindWithTag("Player");
+}
 
-void Coin::OnFrame() { ScheduledMoverStep(*this, player, coinSpeed, speedGrowth, *schedule_); }
+void Coin::OnFrame() {
+    ScheduledMoverStep(*this, player, coinSpeed, speedGrowth, *schedule_);
+}
 
 void Coin::OnContact(std::string_view otherTag) {
     if (otherTag == "Player") {

@@ -16,7 +16,7 @@ namespace game {
 // coin only shows its effect and leaves when the character touches it, and leaves unpaid
 // when it runs into a hazard or a "Wall".
 class Coin : public platform::Component {
-public:
+  public:
     platform::TemplateRef coinEffect;
     float speedGrowth = 0.0f;
 
@@ -24,7 +24,7 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     explicit Coin(const TimeTable<SpeedStep>& schedule) : schedule_(&schedule) {}
     template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
 
@@ -32,7 +32,7 @@ protected:
     void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
 
-private:
+  private:
     const TimeTable<SpeedStep>* schedule_;
     platform::ObjectRef player;
     float coinSpeed = 0.0f;

@@ -5,8 +5,12 @@
 
 namespace game {
 
-void CoinFalse::Register(platform::Registry& registry) { registry.Add<CoinFalse>("CoinFalse"); }
+void CoinFalse::Register(platform::Registry& registry) {
+    registry.Add<CoinFalse>("CoinFalse");
+}
 
-void CoinFalse::OnStart() { engine().Destroy(gameObject(), 0.1f); }
+void CoinFalse::OnStart() {
+    engine().Destroy(gameObject(), 0.1f);
+}
 
 } // namespace game

@@ -10,10 +10,10 @@ namespace game {
 
 // Takes its object away a tenth of a second after it starts.
 class CoinFalse : public platform::Component {
-public:
+  public:
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
 };
 

@@ -19,7 +19,9 @@ void End::Register(platform::Registry& registry) {
     registry.Add<End>("End").field("endEffect", &End::endEffect);
 }
 
-void End::OnFrame() { MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime()); }
+void End::OnFrame() {
+    MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime());
+}
 
 void End::OnContact(std::string_view otherTag) {
     if (otherTag != "Player") return;

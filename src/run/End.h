@@ -14,12 +14,12 @@ namespace game {
 // The end marker of the final level: scrolls left at a constant speed; reaching the
 // character ends the run and records that the final level was completed.
 class End : public platform::Component {
-public:
+  public:
     platform::TemplateRef endEffect;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
 };

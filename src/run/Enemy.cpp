@@ -8,11 +8,17 @@
 
 namespace game {
 
-void Enemy::Register(platform::Registry& registry) { RegisterAs<Enemy>(registry, "Enemy"); }
+void Enemy::Register(platform::Registry& registry) {
+    RegisterAs<Enemy>(registry, "Enemy");
+}
 
-void Enemy::OnStart() { player = engine().FindWithTag("Player"); }
+void Enemy::OnStart() {
+    player = engine().FindWithTag("Player");
+}
 
-void Enemy::OnFrame() { ScheduledMoverStep(*this, player, enemySpeed, speedGrowth, *schedule_); }
+void Enemy::OnFrame() {
+    ScheduledMoverStep(*this, player, enemySpeed, speedGrowth, *schedule_);
+}
 
 void Enemy::OnContact(std::string_view otherTag) {
     if (otherTag == "Player") {
@@ -32,6 +38,8 @@ void Enemy::OnContact(std::string_view otherTag) {
     }
 }
 
-void Enemy::SpawnEffect() { engine().Spawn(effect, gameObject().position()); }
+void Enemy::SpawnEffect() {
+    engine().Spawn(effect, gameObject().position());
+}
 
 } // namespace game

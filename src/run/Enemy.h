@@ -16,7 +16,7 @@ namespace game {
 // standard speed schedule; touching the character costs `damage` hearts, touching a
 // "Wall" or the shield only takes the hazard out of play.
 class Enemy : public platform::Component {
-public:
+  public:
     platform::TemplateRef effect;
     float speedGrowth = 0.0f; // base speed; the schedule multiplies it
 
@@ -24,7 +24,7 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     explicit Enemy(const TimeTable<SpeedStep>& schedule) : schedule_(&schedule) {}
     // The fields, state and steps that the final-level twin shares.
     template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
@@ -33,7 +33,7 @@ protected:
     void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
 
-private:
+  private:
     void SpawnEffect();
 
     const TimeTable<SpeedStep>* schedule_;

@@ -12,7 +12,9 @@ void Ground::Register(platform::Registry& registry) {
         .field("player", &Ground::player);
 }
 
-void Ground::OnStart() { player = engine().FindWithTag("Player"); }
+void Ground::OnStart() {
+    player = engine().FindWithTag("Player");
+}
 
 void Ground::OnFrame() {
     platform::GameObject* character = player.get();

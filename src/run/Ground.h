@@ -12,13 +12,13 @@ namespace game {
 // The death watch: shows the death menu in the frame that finds the hearts gone, then
 // stops for good.
 class Ground : public platform::Component {
-public:
+  public:
     platform::ObjectRef deathMenu;
     platform::ObjectRef player; // replaced at the start step by the object tagged "Player"
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
 };

@@ -12,8 +12,8 @@ void MoveLeft(platform::GameObject& object, float distance) {
     object.SetPosition(p);
 }
 
-void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player,
-                        float& speed, float speedGrowth, const TimeTable<SpeedStep>& schedule) {
+void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player, float& speed,
+                        float speedGrowth, const TimeTable<SpeedStep>& schedule) {
     platform::Engine& engine = mover.engine();
     MoveLeft(mover.gameObject(), speed * engine.deltaTime());
     if (player.get() == nullptr) {

@@ -20,7 +20,7 @@ void MoveLeft(platform::GameObject& object, float distance);
 // 2. once the character's object is gone, disable the mover and leave it where it is;
 // 3. take the speed from the schedule; a time exactly on a bound changes nothing, and a
 //    row that says so (the final level after 182 s) removes the mover instead.
-void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player,
-                        float& speed, float speedGrowth, const TimeTable<SpeedStep>& schedule);
+void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player, float& speed,
+                        float speedGrowth, const TimeTable<SpeedStep>& schedule);
 
 } // namespace game

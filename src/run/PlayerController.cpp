@@ -88,9 +88,8 @@ void PlayerController::OnContact(std::string_view otherTag) {
 void PlayerController::MoveTowardTarget() {
     // A planar move: the depth coordinate is dropped on the way.
     const platform::Vec3 here = gameObject().position();
-    const platform::Vec3 next =
-        platform::MoveTowards({here.x, here.y, 0.0f}, {targetPos.x, targetPos.y, 0.0f},
-                              speed * engine().deltaTime());
+    const platform::Vec3 next = platform::MoveTowards(
+        {here.x, here.y, 0.0f}, {targetPos.x, targetPos.y, 0.0f}, speed * engine().deltaTime());
     gameObject().SetPosition({next.x, next.y, 0.0f});
 }
 

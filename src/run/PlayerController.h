@@ -22,7 +22,7 @@ namespace game {
 // coins. Its object is removed at the end of the frame whose frame step finds `health`
 // at 0 or less; the other run components read that removal as the end of the run.
 class PlayerController : public platform::Component {
-public:
+  public:
     float positionY = 0.0f; // one lane step
     float speed = 0.0f;
     float maxHeight = 0.0f; // an upward swipe is obeyed only strictly below this height
@@ -41,12 +41,12 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnCreate() override;
     void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
 
-private:
+  private:
     void MoveTowardTarget();
     void LaneMove(float sign);
     void Play(const platform::AudioClip& clip);

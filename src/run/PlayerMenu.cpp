@@ -14,6 +14,8 @@ void PlayerMenu::Register(platform::Registry& registry) {
         .field("emptyHearts", &PlayerMenu::emptyHearts);
 }
 
-void PlayerMenu::OnFrame() { DrawHeartRow(health, numOfHearts, hearts, fullHearts, emptyHearts); }
+void PlayerMenu::OnFrame() {
+    DrawHeartRow(health, numOfHearts, hearts, fullHearts, emptyHearts);
+}
 
 } // namespace game

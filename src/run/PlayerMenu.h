@@ -15,7 +15,7 @@ namespace game {
 
 // A heart row with no character behind it, drawn from the values the scene sets.
 class PlayerMenu : public platform::Component {
-public:
+  public:
     std::int32_t health = 0;
     std::int32_t numOfHearts = 0;
     platform::RefList<platform::Image> hearts;
@@ -24,7 +24,7 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnFrame() override;
 };
 

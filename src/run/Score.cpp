@@ -17,7 +17,9 @@ void Score::Register(platform::Registry& registry) {
         .field("scoreLevel", &Score::scoreLevel);
 }
 
-void Score::OnStart() { player = engine().FindWithTag("Player"); }
+void Score::OnStart() {
+    player = engine().FindWithTag("Player");
+}
 
 void Score::OnFrame() {
     // Half the level time (exact in either precision), shown with the "0" format.

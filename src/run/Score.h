@@ -16,18 +16,18 @@ namespace game {
 // Shows the run's score, half the level time in whole points, and stores it under the
 // level's score key every frame until the run is over.
 class Score : public platform::Component {
-public:
+  public:
     platform::Ref<platform::Text> score;
     platform::ObjectRef player; // replaced at the start step by the object tagged "Player"
     std::string scoreLevel;     // "Score1" ... "Score10"
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     std::int32_t scoreInt = 0;
 };
 

@@ -13,6 +13,7 @@ struct SpeedStep {
     bool expire = false;
 };
 
+// clang-format off
 inline constexpr std::array<TimeRow<SpeedStep>, 23> kStandardSpeedRows{{
     {-kUnbounded, 10.0f, {1.4f}},
     {10.0f, 25.0f, {1.5f}},
@@ -38,8 +39,10 @@ inline constexpr std::array<TimeRow<SpeedStep>, 23> kStandardSpeedRows{{
     {360.0f, 460.0f, {5.0f}},
     {460.0f, kUnbounded, {5.5f}},
 }};
+// clang-format on
 
 // The final level slows down twice (42-70 s and 88-135 s) to give the player air.
+// clang-format off
 inline constexpr std::array<TimeRow<SpeedStep>, 11> kFinalSpeedRows{{
     {-kUnbounded, 8.0f, {1.0f}},
     {8.0f, 22.0f, {1.25f}},
@@ -53,6 +56,7 @@ inline constexpr std::array<TimeRow<SpeedStep>, 11> kFinalSpeedRows{{
     {162.0f, 182.0f, {1.8f}},
     {182.0f, kUnbounded, {0.0f, true}},
 }};
+// clang-format on
 
 // Hazards and coins of the standard levels.
 inline constexpr TimeTable<SpeedStep> kStandardSpeed{kStandardSpeedRows,

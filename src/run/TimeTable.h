@@ -22,7 +22,7 @@ template <class V> struct TimeRow {
 // exactly on a strict bound matches no row, and callers then keep whatever the table
 // would have written, for that frame.
 template <class V> class TimeTable {
-public:
+  public:
     enum class FirstRow { Strict, Inclusive };
 
     constexpr TimeTable(std::span<const TimeRow<V>> rows, FirstRow first)
@@ -42,7 +42,7 @@ public:
     constexpr std::span<const TimeRow<V>> rows() const { return rows_; }
     constexpr bool firstRowInclusive() const { return firstInclusive_; }
 
-private:
+  private:
     std::span<const TimeRow<V>> rows_;
     bool firstInclusive_;
 };

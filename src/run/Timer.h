@@ -12,12 +12,12 @@ namespace game {
 
 // The run clock: the level time in whole seconds, for the life of the scene.
 class Timer : public platform::Component {
-public:
+  public:
     platform::Ref<platform::Text> timer;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnFrame() override;
 };
 

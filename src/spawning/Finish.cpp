@@ -17,9 +17,13 @@ void Finish::Register(platform::Registry& registry) {
         .op("LoadNewScene", &Finish::LoadNewScene);
 }
 
-void Finish::LoadNewScene() { engine().LoadScene("Menu"); }
+void Finish::LoadNewScene() {
+    engine().LoadScene("Menu");
+}
 
-void Finish::OnFrame() { MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime()); }
+void Finish::OnFrame() {
+    MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime());
+}
 
 void Finish::OnContact(std::string_view otherTag) {
     if (otherTag != "Player") return;

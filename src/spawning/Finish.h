@@ -14,7 +14,7 @@ namespace game {
 // The tutorial's finish marker: drifts left; touching the character marks the tutorial
 // as seen and opens the menu a moment later.
 class Finish : public platform::Component {
-public:
+  public:
     platform::TemplateRef finishEffect;
 
     static void Register(platform::Registry& registry);
@@ -22,7 +22,7 @@ public:
     // The delayed call made on contact.
     void LoadNewScene();
 
-protected:
+  protected:
     void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
 };

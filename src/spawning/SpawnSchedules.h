@@ -23,6 +23,7 @@ struct CoinStep {
     bool stop = false;
 };
 
+// clang-format off
 inline constexpr std::array<TimeRow<WaveStep>, 23> kStandardWaveRows{{
     {-kUnbounded, 10.0f, {1, 2, 2.0f}},
     {10.0f, 25.0f, {1, 2, 1.75f}},
@@ -48,9 +49,11 @@ inline constexpr std::array<TimeRow<WaveStep>, 23> kStandardWaveRows{{
     {360.0f, 460.0f, {1, 3, 0.35f}},
     {460.0f, kUnbounded, {1, 3, 0.33f}},
 }};
+// clang-format on
 
 // The final level comes in larger waves early on and stops after 182 s, when the end
 // marker (spawned at 180 s) is on its way.
+// clang-format off
 inline constexpr std::array<TimeRow<WaveStep>, 11> kFinalWaveRows{{
     {-kUnbounded, 8.0f, {1, 2, 2.0f}},
     {8.0f, 22.0f, {3, 4, 1.0f}},
@@ -64,7 +67,9 @@ inline constexpr std::array<TimeRow<WaveStep>, 11> kFinalWaveRows{{
     {162.0f, 182.0f, {1, 2, 0.65f}},
     {182.0f, kUnbounded, {0, 0, 0.0f, true}},
 }};
+// clang-format on
 
+// clang-format off
 inline constexpr std::array<TimeRow<CoinStep>, 23> kStandardCoinRows{{
     {-kUnbounded, 10.0f, {2.0f}},
     {10.0f, 25.0f, {1.75f}},
@@ -90,7 +95,9 @@ inline constexpr std::array<TimeRow<CoinStep>, 23> kStandardCoinRows{{
     {360.0f, 460.0f, {0.35f}},
     {460.0f, kUnbounded, {0.33f}},
 }};
+// clang-format on
 
+// clang-format off
 inline constexpr std::array<TimeRow<CoinStep>, 11> kFinalCoinRows{{
     {-kUnbounded, 8.0f, {2.0f}},
     {8.0f, 22.0f, {1.0f}},
@@ -104,10 +111,12 @@ inline constexpr std::array<TimeRow<CoinStep>, 11> kFinalCoinRows{{
     {162.0f, 182.0f, {0.65f}},
     {182.0f, kUnbounded, {0.0f, true}},
 }};
+// clang-format on
 
 // How many templates the coin pool leaves out at the end of the `coins` array: rarer
 // currencies stop coming as the run goes on. No row matches exactly 60, 120, 180 or 360 s,
 // and a coin due then waits a frame.
+// clang-format off
 inline constexpr std::array<TimeRow<std::int32_t>, 5> kCoinPoolRows{{
     {-kUnbounded, 60.0f, 0},
     {60.0f, 120.0f, 1},
@@ -115,6 +124,7 @@ inline constexpr std::array<TimeRow<std::int32_t>, 5> kCoinPoolRows{{
     {180.0f, 360.0f, 3},
     {360.0f, kUnbounded, 4},
 }};
+// clang-format on
 
 inline constexpr TimeTable<WaveStep> kStandardWaves{kStandardWaveRows,
                                                     TimeTable<WaveStep>::FirstRow::Inclusive};

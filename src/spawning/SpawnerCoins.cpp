@@ -10,7 +10,9 @@ void SpawnerCoins::Register(platform::Registry& registry) {
     RegisterAs<SpawnerCoins>(registry, "SpawnerCoins");
 }
 
-void SpawnerCoins::OnStart() { player = engine().FindWithTag("Player"); }
+void SpawnerCoins::OnStart() {
+    player = engine().FindWithTag("Player");
+}
 
 void SpawnerCoins::OnFrame() {
     platform::Engine& e = engine();

@@ -19,7 +19,7 @@ namespace game {
 // own x. The interval comes from its schedule; the templates it may pick shrink from the
 // end of `coins` at 60, 120, 180 and 360 s, so the order of `coins` matters.
 class SpawnerCoins : public platform::Component {
-public:
+  public:
     std::vector<platform::TemplateRef> coins;
     float timeDecrease = 0.0f; // the base interval that the schedule scales
 
@@ -27,7 +27,7 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     SpawnerCoins(const TimeTable<CoinStep>& schedule, std::int32_t templatesNeeded)
         : schedule_(&schedule), templatesNeeded_(templatesNeeded) {}
     template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
@@ -35,7 +35,7 @@ protected:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     const TimeTable<CoinStep>* schedule_;
     std::int32_t templatesNeeded_;
     platform::ObjectRef player;

@@ -11,7 +11,9 @@ void SpawnerEnemies::Register(platform::Registry& registry) {
     RegisterAs<SpawnerEnemies>(registry, "SpawnerEnemies");
 }
 
-void SpawnerEnemies::OnStart() { player = engine().FindWithTag("Player"); }
+void SpawnerEnemies::OnStart() {
+    player = engine().FindWithTag("Player");
+}
 
 void SpawnerEnemies::OnFrame() {
     platform::Engine& e = engine();

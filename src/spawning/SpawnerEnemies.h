@@ -17,7 +17,7 @@ namespace game {
 // one to three hazards at its own x, each on a different lane; the wave size and the
 // interval come from its schedule, read anew in every frame step.
 class SpawnerEnemies : public platform::Component {
-public:
+  public:
     std::vector<platform::TemplateRef> enemies;
     float timeDecrease = 0.0f; // the base interval that the schedule scales
 
@@ -25,14 +25,14 @@ public:
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     explicit SpawnerEnemies(const TimeTable<WaveStep>& schedule) : schedule_(&schedule) {}
     template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
 
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     void SpawnWave();
 
     const TimeTable<WaveStep>* schedule_;
@@ -44,8 +44,7 @@ private:
     std::int32_t enemiesSpawnAmount = 1;
 };
 
-template <class T>
-void SpawnerEnemies::RegisterAs(platform::Registry& registry, const char* name) {
+template <class T> void SpawnerEnemies::RegisterAs(platform::Registry& registry, const char* name) {
     registry.Add<T>(name)
         .field("enemies", &SpawnerEnemies::enemies)
         .state("player", &SpawnerEnemies::player)
@@ -56,8 +55,7 @@ void SpawnerEnemies::RegisterAs(platform::Registry& registry, const char* name) 
         .field("timeDecrease", &SpawnerEnemies::timeDecrease)
         .state("enemiesSpawnAmount", &SpawnerEnemies::enemiesSpawnAmount)
         .check([](const T& spawner, platform::CheckContext& ctx) {
-            if (spawner.enemies.empty())
-                ctx.Error("enemies", "needs at least one hazard template");
+            if (spawner.enemies.empty()) ctx.Error("enemies", "needs at least one hazard template");
         });
 }
 

@@ -24,7 +24,9 @@ void SpawnerFirst::Register(platform::Registry& registry) {
         });
 }
 
-void SpawnerFirst::OnStart() { SetArrow(false); }
+void SpawnerFirst::OnStart() {
+    SetArrow(false);
+}
 
 void SpawnerFirst::OnFrame() {
     platform::Engine& e = engine();

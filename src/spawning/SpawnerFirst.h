@@ -16,18 +16,18 @@ namespace game {
 // waves, a hint arrow during one stretch, and a fresh start of the scene whenever the
 // character dies.
 class SpawnerFirst : public platform::Component {
-public:
+  public:
     std::vector<platform::TemplateRef> spawnObjects;
     platform::ObjectRef player;
     platform::ObjectRef arrow;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     void SetArrow(bool shown);
 
     float timeBtwSpawn = 0.0f;

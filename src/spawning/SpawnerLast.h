@@ -11,12 +11,12 @@ namespace game {
 
 // Spawns the final level's end marker at 180 s of level time, alive character or not.
 class SpawnerLast : public platform::Component {
-public:
+  public:
     platform::TemplateRef end;
 
     static void Register(platform::Registry& registry);
 
-protected:
+  protected:
     void OnFrame() override;
 };
 

@@ -17,6 +17,7 @@ struct ScriptStep {
     float nextSpawnTime = 0.0f;
 };
 
+// clang-format off
 inline constexpr std::array<TimeRow<ScriptStep>, 9> kTutorialScriptRows{{
     {-kUnbounded, 4.0f, {0}},
     {4.0f, 9.0f, {1}},
@@ -28,6 +29,7 @@ inline constexpr std::array<TimeRow<ScriptStep>, 9> kTutorialScriptRows{{
     {28.0f, 30.0f, {7, ScriptStep::Arrow::Keep, 5.0f}},
     {30.0f, kUnbounded, {8, ScriptStep::Arrow::Keep, 10.0f}},
 }};
+// clang-format on
 
 inline constexpr TimeTable<ScriptStep> kTutorialScript{kTutorialScriptRows,
                                                        TimeTable<ScriptStep>::FirstRow::Strict};

@@ -40,7 +40,8 @@ class GameFixture {
         std::vector<platform::LoadError> errors;
         if (engine_->LoadSceneNow(scene, &errors)) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "cannot load " << scene;
-        for (const auto& e : errors) failure << "\n  " << e.message;
+        for (const auto& e : errors)
+            failure << "\n  " << e.message;
         return failure;
     }
     // The load errors of a scene that must be refused (empty when it loads after all).
@@ -48,14 +49,16 @@ class GameFixture {
         std::vector<platform::LoadError> errors;
         if (engine_->LoadSceneNow(scene, &errors)) return {};
         std::vector<std::string> out;
-        for (const auto& e : errors) out.push_back(e.message);
+        for (const auto& e : errors)
+            out.push_back(e.message);
         if (out.empty()) out.push_back("(refused without a message)");
         return out;
     }
 
     void Frame(double dt = 1.0 / 60.0) { engine_->Frame(dt); }
     void Frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) engine_->Frame(dt);
+        for (int i = 0; i < n; ++i)
+            engine_->Frame(dt);
     }
 
     platform::GameObject* Find(std::string_view path) const { return engine_->FindByPath(path); }
@@ -87,14 +90,15 @@ class GameFixture {
     }
     std::uint64_t LastId() const {
         std::uint64_t last = 0;
-        for (const auto& o : engine_->objects()) last = std::max(last, o->id());
+        for (const auto& o : engine_->objects())
+            last = std::max(last, o->id());
         return last;
     }
 
     // How often the recorded events hold exactly this line.
     int CountEvents(std::string_view line) const {
-        return static_cast<int>(std::count(engine_->events().begin(), engine_->events().end(),
-                                           std::string(line)));
+        return static_cast<int>(
+            std::count(engine_->events().begin(), engine_->events().end(), std::string(line)));
     }
 
   private:

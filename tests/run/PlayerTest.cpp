@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwipeCase{"EqualHeights", 0.9f, -0.9f, {{0, 0}}, 0.0f, 0},
         SwipeCase{"OnePixelUp", 0.9f, -0.9f, {{1, 0}}, 0.5f, 1},
         SwipeCase{"TwoUpToTheOuterLane", 0.9f, -0.9f, {{40, 30}, {40, 30}}, 1.0f, 2},
-        SwipeCase{"NothingAboveTheOuterLane", 0.9f, -0.9f, {{40, 30}, {40, 30}, {40, 30}},
-                  1.0f, 2},
+        SwipeCase{"NothingAboveTheOuterLane", 0.9f, -0.9f, {{40, 30}, {40, 30}, {40, 30}}, 1.0f, 2},
         // With the character exactly at a bound the swipe towards it is ignored.
         SwipeCase{"UpAtMaxHeight", 0.5f, -0.9f, {{40, 30}, {40, 30}}, 0.5f, 1},
         SwipeCase{"DownAtMinHeight", 0.9f, -0.5f, {{-40, 30}, {-40, 30}}, -0.5f, 1},

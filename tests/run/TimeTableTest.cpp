@@ -1,5 +1,5 @@
-#include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
+#include "run/SpeedSchedules.h"
 #include "spawning/SpawnSchedules.h"
 #include "spawning/TutorialScript.h"
 
@@ -59,7 +59,7 @@ TEST(TimeTable, FirstRowMayIncludeItsBoundAndEveryOtherBoundIsStrict) {
 
 // Every table of the game: first row open below, last row open above, each row starting
 // where the one before ends, so that the only gaps are the bounds themselves.
-template <class V> ::testing::AssertionResult Contiguous(const TimeTable<V>& table) {
+template <class V>::testing::AssertionResult Contiguous(const TimeTable<V>& table) {
     const auto rows = table.rows();
     if (rows.empty()) return ::testing::AssertionFailure() << "no rows";
     if (rows.front().lower != -kUnbounded)
