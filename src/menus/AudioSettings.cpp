@@ -1,26 +1,25 @@
 #include "menus/AudioSettings.h"
 
 #include "platform/Engine.h"
+#include "progress/StoredKeys.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kMusicParameter = "volumeMusic";
 constexpr const char* kSoundsParameter = "volumeSounds";
-constexpr const char* kMusicKey = "VolumeMusic";
-constexpr const char* kSoundsKey = "VolumeSounds";
 } // namespace
 
 void AudioSettings::OnStart() {
     const auto& store = engine().store();
-    if (auto* s = musicSlider.get()) s->SetValue(store.GetFloat(kMusicKey));
-    if (auto* s = soundsSlider.get()) s->SetValue(store.GetFloat(kSoundsKey));
+    if (auto* s = musicSlider.get()) s->SetValue(store.GetFloat(keys::kVolumeMusic));
+    if (auto* s = soundsSlider.get()) s->SetValue(store.GetFloat(keys::kVolumeSounds));
     // Applied whether or not the sliders' handlers already did it above.
-    SetVolumeMusic(store.GetFloat(kMusicKey));
-    SetVolumeSounds(store.GetFloat(kSoundsKey));
+    SetVolumeMusic(store.GetFloat(keys::kVolumeMusic));
+    SetVolumeSounds(store.GetFloat(keys::kVolumeSounds));
 }
 
-void AudioSettings::SetVolume(const char* parameter, const char* key, float volume) {
+void AudioSettings::SetVolume(const char* parameter, std::string_view key, float volume) {
     if (!audioMixer.empty()) engine().mixer().SetFloat(parameter, volume);
     auto& store = engine().store();
     store.SetFloat(key, volume);
@@ -28,11 +27,11 @@ void AudioSettings::SetVolume(const char* parameter, const char* key, float volu
 }
 
 void AudioSettings::SetVolumeMusic(float volume) {
-    SetVolume(kMusicParameter, kMusicKey, volume);
+    SetVolume(kMusicParameter, keys::kVolumeMusic, volume);
 }
 
 void AudioSettings::SetVolumeSounds(float volume) {
-    SetVolume(kSoundsParameter, kSoundsKey, volume);
+    SetVolume(kSoundsParameter, keys::kVolumeSounds, volume);
 }
 
 void AudioSettings::Register(platform::Registry& registry) {

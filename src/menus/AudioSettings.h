@@ -5,6 +5,8 @@
 #include "platform/Handles.h"
 #include "platform/Slider.h"
 
+#include <string_view>
+
 namespace platform {
 class Registry;
 }
@@ -29,7 +31,7 @@ class AudioSettings : public platform::Component {
     void OnStart() override;
 
   private:
-    void SetVolume(const char* parameter, const char* key, float volume);
+    void SetVolume(const char* parameter, std::string_view key, float volume);
 };
 
 } // namespace game

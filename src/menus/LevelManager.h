@@ -3,9 +3,11 @@
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Handles.h"
+#include "progress/ShopEntry.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class Registry;
@@ -15,7 +17,7 @@ namespace game {
 
 // One level unlock entry of the level-select screen. The store is the only truth: both
 // keys are re-read in every frame step and the four buttons follow them.
-class LevelManager : public platform::Component {
+class LevelManager : public platform::Component, public OwnsStoredKey {
   public:
     platform::Ref<platform::Button> buy;   // locked and affordable
     platform::Ref<platform::Button> deBuy; // locked and short of the price
@@ -30,6 +32,10 @@ class LevelManager : public platform::Component {
     void Buy();
     // Writes the balance as last read back.
     void Back();
+
+    // The unlock flag is this entry's own key.
+    const std::string& OwnedKey() const override { return ChooseLevel; }
+    std::string_view OwnedKeyField() const override { return "ChooseLevel"; }
 
     static void Register(platform::Registry& registry);
 

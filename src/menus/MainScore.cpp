@@ -26,14 +26,14 @@ const std::array<MainScore::Slot, 10> MainScore::kBest{
 
 void MainScore::OnStart() {
     auto& store = engine().store();
-    checkEnd = store.GetInt("End");
+    checkEnd = store.GetInt(keys::kEnd);
     ReadScores(store, *this, kLatest, kBest);
     for (int i = 0; i < 10; ++i) {
         const std::int32_t latest = this->*kLatest[i];
         const std::int32_t best = this->*kBest[i];
         if (latest > best) {
             SetLabel(this->*kLabels[i], platform::FormatInt(latest));
-            store.SetInt(BestScoreKey(i + 1), latest);
+            store.SetInt(keys::MaxScoreKey(i + 1), latest);
         } else {
             SetLabel(this->*kLabels[i], platform::FormatInt(best));
         }

@@ -1,6 +1,7 @@
 #include "menus/SceneChange.h"
 
 #include "platform/Engine.h"
+#include "progress/StoredKeys.h"
 
 namespace game {
 
@@ -10,15 +11,15 @@ void SceneChange::OnStart() {
 
 void SceneChange::Play() {
     auto& store = engine().store();
-    if (store.GetInt("ShoweFirst", 0) != 0) {
+    if (store.GetInt(keys::kShoweFirst, 0) != 0) {
         engine().LoadScene("Menu");
         return;
     }
     engine().LoadScene("First");
     // The first-launch volumes go in with the load request, so the tutorial's audio
     // settings already read them when its components start.
-    store.SetFloat("VolumeMusic", -15.0f);
-    store.SetFloat("VolumeSounds", -15.0f);
+    store.SetFloat(keys::kVolumeMusic, -15.0f);
+    store.SetFloat(keys::kVolumeSounds, -15.0f);
 }
 
 void SceneChange::Register(platform::Registry& registry) {

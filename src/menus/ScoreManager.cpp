@@ -23,7 +23,7 @@ void ScoreManager::OnStart() {
     ReadScores(store, *this, kLatest, kBest);
     for (int i = 0; i < 10; ++i)
         if (this->*kLatest[i] > this->*kBest[i])
-            store.SetInt(BestScoreKey(i + 1), this->*kLatest[i]);
+            store.SetInt(keys::MaxScoreKey(i + 1), this->*kLatest[i]);
 }
 
 void ScoreManager::Register(platform::Registry& registry) {

@@ -2,13 +2,14 @@
 
 #include "menus/MenuUi.h"
 #include "platform/Engine.h"
+#include "progress/StoredKeys.h"
 
 namespace game {
 
 void WiFi::OnFrame() {
     const bool unreachable = engine().network().reachability() == platform::Reachability::None;
     SetShown(checkWiFi, unreachable);
-    engine().store().SetInt("CheckWifi", unreachable ? 1 : 0);
+    engine().store().SetInt(keys::kCheckWifi, unreachable ? 1 : 0);
 }
 
 void WiFi::Register(platform::Registry& registry) {

@@ -1,0 +1,125 @@
+#include "menus/DeathMenu.h"
+
+#include "menus/MenuAds.h"
+#include "menus/MenuUi.h"
+#include "platform/AdUnits.h"
+#include "platform/Engine.h"
+#include "platform/Numeric.h"
+#include "progress/GameMoney.h"
+#include "progress/MoneyCounters.h"
+#include "progress/StoredKeys.h"
+
+namespace game {
+
+void DeathMenu::OnStart() {
+    auto& eng = engine();
+    auto& store = eng.store();
+
+    const std::int32_t deaths = store.GetInt(keys::kDeathMenu);
+    playVideo = deaths <= 2 ? deaths + 1 : 0;
+    store.SetInt(keys::kDeathMenu, playVideo);
+
+    SetComponentEnabled(pauseButton, false);
+    SetComponentEnabled(shieldButton, false);
+
+    eng.Invoke(*this, "Restart", 10.0f);
+
+    SaveWallet();
+
+    const std::int32_t runScore = store.GetInt(scoreLevel);
+    const std::int32_t award = runScore / 10;
+    SetLabel(score, platform::FormatInt(runScore));
+    SetLabel(moneyScore, platform::FormatInt(award));
+    auto& counters = eng.LongLived<MoneyCounters>();
+    counters.moneyGold = platform::SaturatingAdd(counters.moneyGold, award);
+
+    RequestInterstitial();
+    eng.ads().Initialise();
+    RequestBanner();
+}
+
+void DeathMenu::OnFrame() {
+    auto& ads = engine().ads();
+    if (playVideo >= 3 && ads.IsLoaded(interstitial)) ads.Show(interstitial);
+}
+
+void DeathMenu::SaveWallet() {
+    if (auto* holder = MoneyManager.get())
+        if (auto* wallet = holder->GetComponent<GameMoney>()) wallet->RestartOrHome();
+}
+
+// The award is credited after the start step's wallet save, so leaving the screen saves
+// the wallet again; otherwise the gold the screen showed would never reach the store. A
+// death menu that never opened (a pause-screen restart calling it) has nothing to add.
+void DeathMenu::Leave() {
+    if (started()) SaveWallet();
+    engine().SetTimeScale(1.0f);
+}
+
+void DeathMenu::Restart() {
+    Leave();
+    SetComponentEnabled(pauseButton, true);
+    SetComponentEnabled(shieldButton, true);
+    engine().LoadScene(engine().sceneBuildIndex());
+    if (bannerView != 0) engine().ads().Destroy(bannerView);
+}
+
+void DeathMenu::Home() {
+    Leave();
+    engine().LoadScene("Menu");
+    if (bannerView != 0) engine().ads().Destroy(bannerView);
+}
+
+void DeathMenu::RequestInterstitial() {
+    auto& ads = engine().ads();
+    interstitial = ads.CreateInterstitial(platform::AdUnits(engine()).interstitial);
+    OnBannerEvents(ads, interstitial, *this);
+    ads.Load(interstitial);
+}
+
+void DeathMenu::RequestBanner() {
+    auto& ads = engine().ads();
+    bannerView = ads.CreateBanner(platform::AdUnits(engine()).banner);
+    OnBannerEvents(ads, bannerView, *this);
+    ads.Load(bannerView);
+}
+
+void DeathMenu::HandleOnAdLoaded(platform::AdEvent) {
+    engine().Log(kAdLoadedLine);
+}
+void DeathMenu::HandleOnAdFailedToLoad(platform::AdEvent args) {
+    engine().Log(WithMessage(kAdFailedToLoadLine, args));
+}
+void DeathMenu::HandleOnAdOpened(platform::AdEvent) {
+    engine().Log(kAdOpenedLine);
+}
+void DeathMenu::HandleOnAdClosed(platform::AdEvent) {
+    engine().Log(kAdClosedLine);
+}
+void DeathMenu::HandleOnAdLeavingApplication(platform::AdEvent) {
+    engine().Log(kAdLeavingLine);
+}
+
+void DeathMenu::Register(platform::Registry& registry) {
+    registry.Add<DeathMenu>("DeathMenu")
+        .field("pauseButton", &DeathMenu::pauseButton)
+        .field("shieldButton", &DeathMenu::shieldButton)
+        .field("score", &DeathMenu::score)
+        .field("moneyScore", &DeathMenu::moneyScore)
+        .field("scoreLevel", &DeathMenu::scoreLevel)
+        .field("MoneyManager", &DeathMenu::MoneyManager)
+        .state("playVideo", &DeathMenu::playVideo)
+        .state("interstitial",
+               [](const DeathMenu& m) { return platform::DumpValue{std::int64_t{m.interstitial}}; })
+        .state("bannerView",
+               [](const DeathMenu& m) { return platform::DumpValue{std::int64_t{m.bannerView}}; })
+        .op("Restart", &DeathMenu::Restart)
+        .op("Home", &DeathMenu::Home)
+        .op("HandleOnAdLoaded", &DeathMenu::HandleOnAdLoaded)
+        .op("HandleOnAdFailedToLoad", &DeathMenu::HandleOnAdFailedToLoad)
+        .op("HandleOnAdOpened", &DeathMenu::HandleOnAdOpened)
+        .op("HandleOnAdClosed", &DeathMenu::HandleOnAdClosed)
+        .op("HandleOnAdLeavingApplication", &DeathMenu::HandleOnAdLeavingApplication);
+}
+
+} // namespace game

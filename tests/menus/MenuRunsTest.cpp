@@ -1,0 +1,90 @@
+// Scenario scripts that need more than one engine, or that count over the whole run:
+// each Run() builds a fresh engine the way the app does (the whole game registered, the
+// menu fixtures in front of the built-in assets, the store in a data folder) and runs a
+// script on it, so two Runs on one folder are two launches of the game.
+
+#include "frontend/headless/ScenarioRunner.h"
+#include "game/Game.h"
+#include "platform/AssetLibrary.h"
+#include "platform/Engine.h"
+#include "platform/PlatformComponents.h"
+#include "platform/Registry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuRuns : public ::testing::Test {
+  protected:
+    MenuRuns()
+        : dataDir_(fs::path(FIVELANES_TEST_SCRATCH) /
+                   ("runs-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+    }
+    ~MenuRuns() override { fs::remove_all(dataDir_); }
+
+    // One launch: runs `script` and keeps the engine for a look afterwards.
+    platform::Engine& Run(const std::string& script) {
+        engine_.reset();
+        registry_ = std::make_unique<platform::Registry>();
+        platform::RegisterPlatformComponents(*registry_);
+        game::RegisterGameComponents(*registry_);
+        engine_ = std::make_unique<platform::Engine>(*registry_);
+        engine_->SetLogSink([](const std::string&) {});
+        game::InstallGame(*engine_);
+        engine_->assets().AddFolder(FIVELANES_TEST_DIR "/fixtures");
+        engine_->assets().AddFolder(FIVELANES_ASSETS_DIR);
+        engine_->store().Open(dataDir_);
+        headless::ScenarioRunner runner(*engine_);
+        std::ostringstream out;
+        runner.SetOutput(out);
+        EXPECT_TRUE(runner.RunText(script, "script")) << runner.error();
+        return *engine_;
+    }
+
+    fs::path dataDir_;
+    std::unique_ptr<platform::Registry> registry_;
+    std::unique_ptr<platform::Engine> engine_;
+};
+
+TEST_F(MenuRuns, VolumesSurviveARestartOfTheGame) {
+    // The slider move is flushed at once: the launch ends right after it, without the
+    // save the app makes on the way out.
+    Run("load Sound\n"
+        "frames 1\n"
+        "call MusicSlider Slider.SetValue -40\n"
+        "call SoundsSlider Slider.SetValue -7.5\n");
+    platform::Engine& second = Run("load Sound\n"
+                                   "frames 1\n"
+                                   "expect objects[MusicSlider].components[Slider].fields.value "
+                                   "== -40.0\n"
+                                   "expect objects[SoundsSlider].components[Slider].fields.value "
+                                   "== -7.5\n");
+    float music = 0.0f, sounds = 0.0f;
+    ASSERT_TRUE(second.mixer().GetFloat("volumeMusic", music));
+    ASSERT_TRUE(second.mixer().GetFloat("volumeSounds", sounds));
+    EXPECT_EQ(music, -40.0f);
+    EXPECT_EQ(sounds, -7.5f);
+}
+
+TEST_F(MenuRuns, FirstLaunchVolumesSurviveARestartOfTheGame) {
+    Run("load-index 0\nuntil 2.05\nexpect scene == First\n");
+    Run("store int ShoweFirst 1\n"
+        "load Sound\n"
+        "frames 1\n"
+        "expect mixer == {\"volumeMusic\": -15.0, \"volumeSounds\": -15.0}\n");
+}
+
+} // namespace
