@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "platform/Registry.h"
+#include "progress/StoredKeys.h"
 #include "run/Mover.h"
 #include "run/PlayerController.h"
 #include "run/RunLookups.h"
@@ -28,7 +29,7 @@ void End::OnContact(std::string_view otherTag) {
     if (PlayerController* character = TouchedCharacter(engine()))
         character->health = platform::SaturatingSub(character->health, kFinishingBlow);
     engine().Spawn(endEffect, gameObject().position());
-    engine().store().SetInt("End", 1);
+    engine().store().SetInt(keys::kEnd, 1);
     engine().Destroy(gameObject());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "progress/StoredKeys.h"
 #include "run/Mover.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void Finish::OnContact(std::string_view otherTag) {
     // The marker stays and keeps moving until the menu replaces the scene; a second touch
     // in that time makes a second effect and a second call.
     engine().Spawn(finishEffect, gameObject().position());
-    engine().store().SetInt("ShoweFirst", 1);
+    engine().store().SetInt(keys::kShoweFirst, 1);
     engine().Invoke(*this, "LoadNewScene", kMenuDelay);
 }
 
