@@ -7,6 +7,7 @@
 #include "menus/LevelManager.h"
 #include "menus/MainMenu.h"
 #include "menus/MainScore.h"
+#include "menus/PauseMenu.h"
 #include "menus/SceneChange.h"
 #include "menus/SceneFirst.h"
 #include "menus/ScoreManager.h"
@@ -59,6 +60,7 @@ void RegisterMenuComponents(platform::Registry& registry) {
     MainMenu::Register(registry);
     LevelManager::Register(registry);
     DeathMenu::Register(registry);
+    PauseMenu::Register(registry);
     ScoreManager::Register(registry);
     MainScore::Register(registry);
     AudioSettings::Register(registry);

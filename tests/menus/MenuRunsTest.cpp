@@ -87,4 +87,37 @@ TEST_F(MenuRuns, FirstLaunchVolumesSurviveARestartOfTheGame) {
         "expect mixer == {\"volumeMusic\": -15.0, \"volumeSounds\": -15.0}\n");
 }
 
+// Seven deaths in a row, each with its interstitial loaded at once: the counter runs
+// 1, 2, 3, 0, 1, 2, 3, and only the third and the seventh deaths show the interstitial.
+TEST_F(MenuRuns, InterstitialShownOnTheThirdAndSeventhDeathOnly) {
+    std::string script = "load Level7\n";
+    const char* counters[] = {"1", "2", "3", "0", "1", "2", "3"};
+    for (const char* c : counters) {
+        script += "frames 2\n"
+                  "expect store.ints.DeathMenu == " +
+                  std::string(c) +
+                  "\n"
+                  "ad interstitial loaded\n"
+                  "frames 5\n"
+                  "until 10.0\n"
+                  "frames 3\n";
+    }
+    platform::Engine& engine = Run(script);
+
+    std::vector<int> shownAtDeath;
+    std::vector<int> requestsPerDeath;
+    int death = 0;
+    for (const auto& e : engine.events()) {
+        if (e == "ads interstitial create fivelanes-desktop/interstitial") {
+            ++death;
+            requestsPerDeath.push_back(0);
+        }
+        if (e == "ads interstitial load") ++requestsPerDeath.back();
+        if (e == "ads interstitial show") shownAtDeath.push_back(death);
+    }
+    EXPECT_EQ(death, 7);
+    EXPECT_THAT(requestsPerDeath, ::testing::Each(1));
+    EXPECT_THAT(shownAtDeath, ::testing::ElementsAre(3, 7));
+}
+
 } // namespace

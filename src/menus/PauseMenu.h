@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Ads.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Handles.h"
+#include "platform/OpArg.h"
+
+#include <cstdint>
+
+namespace platform {
+class Registry;
+}
+
+namespace game {
+
+// Pauses and resumes a level run with a banner on the pause screen, and offers the
+// revive: a rewarded ad that resumes the run with one more heart and one more capacity.
+class PauseMenu : public platform::Component {
+  public:
+    platform::ObjectRef pauseMenu; // the pause screen
+    platform::Ref<platform::AudioSource> audioSourceMainCamera;
+    // Replaced in the start step by the audio source of the object tagged "Shield".
+    platform::Ref<platform::AudioSource> audioSourcePlayer;
+    platform::Ref<platform::Button> pauseButton;
+    platform::Ref<platform::Button> shieldButton;
+    platform::Ref<platform::Button> reviveButton;
+
+    void Pause();
+    void Play();
+    // Shows the rewarded ad if it has loaded; nothing otherwise.
+    void Revive();
+    // Destroys the pause banner; a restart or return home from the pause screen calls it.
+    void RestartOfHome2();
+
+    void HandleUserEarnedReward(platform::AdEvent args);
+    void HandleRewardedAdLoaded(platform::AdEvent args);
+    void HandleRewardedAdFailedToLoad(platform::AdEvent args);
+    void HandleRewardedAdOpening(platform::AdEvent args);
+    void HandleRewardedAdFailedToShow(platform::AdEvent args);
+    void HandleRewardedAdClosed(platform::AdEvent args);
+
+    void HandleOnAdLoaded(platform::AdEvent args);
+    void HandleOnAdFailedToLoad(platform::AdEvent args);
+    void HandleOnAdOpened(platform::AdEvent args);
+    void HandleOnAdClosed(platform::AdEvent args);
+    void HandleOnAdLeavingApplication(platform::AdEvent args);
+
+    static void Register(platform::Registry& registry);
+
+  protected:
+    void OnStart() override;
+
+  private:
+    void RequestBanner();
+    // The shield's objects are removed when its time runs out; its audio source then
+    // reads as absent and is left alone.
+    bool ShieldSoundLive() const { return audioSourcePlayer.get() != nullptr; }
+    // Steps shared by Play and the earned reward; returns the shield sound test.
+    bool Resume();
+    void SetPlayerEnabled(bool on);
+
+    std::int32_t checkWifi = 0;
+    platform::ObjectRef player;
+    platform::AdHandle rewardedAd = 0;
+    platform::AdHandle bannerView = 0;
+};
+
+} // namespace game
