@@ -36,7 +36,14 @@ void SpawnerFirst::OnFrame() {
     platform::GameObject* character = player.get();
     const PlayerController* controller =
         character != nullptr ? character->GetComponent<PlayerController>() : nullptr;
-    if (controller != nullptr && controller->health <= 0) e.LoadScene(e.sceneBuildIndex());
+    if (controller != nullptr && controller->health <= 0) {
+        // By build index; a scene opened by a name the build does not list reloads by
+        // that name instead of asking for a scene that does not exist.
+        if (e.sceneBuildIndex() >= 0)
+            e.LoadScene(e.sceneBuildIndex());
+        else
+            e.LoadScene(e.sceneName());
+    }
 
     if (timeBtwSpawn > 0.0f) {
         timeBtwSpawn -= e.deltaTime();

@@ -94,30 +94,35 @@ TEST(Tutorial, ASpawnDueExactlyOnABoundWaitsAFrameWithoutCountingDown) {
     EXPECT_EQ(game.Field("Spawner", "SpawnerFirst", "timeBtwSpawn"), 5.0);
 }
 
+// "LooseTutorial" is the same scene outside the build's list, so it has no build index
+// and reloads by its name.
 TEST(Tutorial, ADeathStartsTheScriptOverFromItsFirstEntry) {
-    GameFixture game(FixtureDir());
-    ASSERT_TRUE(game.Load("Tutorial"));
-    Recorder rec;
-    rec.Run(game, 16.0f);
-    ASSERT_EQ(rec.spawns.size(), 4u);
-    ASSERT_TRUE(game.Find("Arrow")->activeSelf());
+    for (const std::string scene : {"Tutorial", "LooseTutorial"}) {
+        SCOPED_TRACE(scene);
+        GameFixture game(FixtureDir());
+        ASSERT_TRUE(game.Load(scene));
+        Recorder rec;
+        rec.Run(game, 16.0f);
+        ASSERT_EQ(rec.spawns.size(), 4u);
+        ASSERT_TRUE(game.Find("Arrow")->activeSelf());
 
-    game.Get<game::PlayerController>("Player")->health = 0;
-    game.Frame();
-    // Reloaded by build index at the end of that frame: fresh objects, a new level time.
-    EXPECT_EQ(game.engine().sceneName(), "Tutorial");
-    EXPECT_EQ(game.engine().levelTimeExact(), 0.0);
-    EXPECT_EQ(game.CountEvents("scene Tutorial"), 2);
-    EXPECT_EQ(game.Get<game::PlayerController>("Player")->health, 3);
-    EXPECT_FALSE(game.engine().store().HasKey("ShoweFirst"));
+        game.Get<game::PlayerController>("Player")->health = 0;
+        game.Frame();
+        // Reloaded at the end of that frame: fresh objects, a new level time.
+        EXPECT_EQ(game.engine().sceneName(), scene);
+        EXPECT_EQ(game.engine().levelTimeExact(), 0.0);
+        EXPECT_EQ(game.CountEvents("scene " + scene), 2);
+        EXPECT_EQ(game.Get<game::PlayerController>("Player")->health, 3);
+        EXPECT_FALSE(game.engine().store().HasKey("ShoweFirst"));
 
-    Recorder again;
-    again.Run(game, 6.0f);
-    ASSERT_EQ(again.spawns.size(), 2u);
-    EXPECT_EQ(again.spawns[0].entry, 0);
-    EXPECT_LT(again.spawns[0].time, 0.02f);
-    EXPECT_EQ(again.spawns[1].entry, 1);
-    EXPECT_FALSE(game.Find("Arrow")->activeSelf());
+        Recorder again;
+        again.Run(game, 6.0f);
+        ASSERT_EQ(again.spawns.size(), 2u);
+        EXPECT_EQ(again.spawns[0].entry, 0);
+        EXPECT_LT(again.spawns[0].time, 0.02f);
+        EXPECT_EQ(again.spawns[1].entry, 1);
+        EXPECT_FALSE(game.Find("Arrow")->activeSelf());
+    }
 }
 
 TEST(Tutorial, TheFinishMarksTheTutorialSeenAndOpensTheMenuLater) {
