@@ -14,9 +14,9 @@ namespace {
 // and every coin tag has a coin for the standard levels and one for the final level.
 TEST(LevelTemplates, TheRunsTemplatesLoad) {
     game_testing::GameFixture game(FIVELANES_ASSETS_DIR);
-    std::vector<std::string> names{"Rock",      "Spike",    "RockLast",     "SpikeLast",
-                                   "HitEffect", "MoveDust", "PickupEffect", "EndEffect",
-                                   "EndMarker", "Wall"};
+    std::vector<std::string> names{"Rock",         "Spike",     "RockLast",     "SpikeLast",
+                                   "HitEffect",    "MoveDust",  "PickupEffect", "EndEffect",
+                                   "FinishEffect", "EndMarker", "Wall"};
     for (const auto& currency : game::kCurrencies) {
         names.push_back(std::string(currency.coinTag));
         names.push_back(std::string(currency.coinTag) + "Last");
