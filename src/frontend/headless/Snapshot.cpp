@@ -257,7 +257,7 @@ const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
         const auto open = segment.find('[');
         if (open != std::string_view::npos) {
             if (segment.back() != ']') {
-                error = "\"" + std::string(segment) + "\": a selector ends with ']'";
+                error.assign("\"").append(segment).append("\": a selector ends with ']'");
                 return nullptr;
             }
             key = segment.substr(0, open);
@@ -287,15 +287,17 @@ const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
                 return nullptr;
             }
         }
-        walked += (walked.empty() ? "" : ".") + std::string(key);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely about `"[" + std::string`.
+        if (!walked.empty() && !key.empty()) walked += '.';
+        walked.append(key);
         if (select) {
             if (!at->is_array()) {
-                error = (walked.empty() ? std::string("the snapshot") : walked) +
-                        " is not an array to select [" + std::string(selector) + "] from";
+                error = walked.empty() ? std::string("the snapshot") : walked;
+                error.append(" is not an array to select [").append(selector).append("] from");
                 return nullptr;
             }
             at = Select(*at, selector);
-            walked += "[" + std::string(selector) + "]";
+            walked.append("[").append(selector).append("]");
         }
         if (end >= path.size()) break;
         i = end + 1;
