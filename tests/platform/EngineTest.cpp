@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include <cctype>
+
 using ::testing::ElementsAre;
 using testing_engine::EngineTest;
 
@@ -222,6 +224,8 @@ struct BadFile {
     const char* message; // a part of the error
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.what; }
+
 class BadSceneTest : public EngineTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSceneTest, IsRejectedWithFileObjectAndFieldBeforeAnythingRuns) {
@@ -291,7 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"([{"name": "S", "components": [{"type": "Slider", "minValue": 2, "maxValue": 1}]}])",
             "Slider.maxValue: must not be below minValue"},
         BadFile{"bad position", R"([{"name": "X", "position": [1]}])",
-                "X: position: expected [x, y]"}));
+                "X: position: expected [x, y]"}),
+    [](const ::testing::TestParamInfo<BadFile>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST_F(EngineTest, BrokenJsonAndBrokenTemplatesAreReportedNotCrashedOn) {
     const char* garbage[] = {"",
