@@ -60,7 +60,12 @@ void DeathMenu::Restart() {
     Leave();
     SetComponentEnabled(pauseButton, true);
     SetComponentEnabled(shieldButton, true);
-    engine().LoadScene(engine().sceneBuildIndex());
+    // By build index; a level opened by a name the build does not list reloads by that
+    // name rather than asking for a scene that does not exist.
+    if (engine().sceneBuildIndex() >= 0)
+        engine().LoadScene(engine().sceneBuildIndex());
+    else
+        engine().LoadScene(engine().sceneName());
     if (bannerView != 0) engine().ads().Destroy(bannerView);
 }
 
