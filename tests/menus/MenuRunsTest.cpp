@@ -87,6 +87,17 @@ TEST_F(MenuRuns, FirstLaunchVolumesSurviveARestartOfTheGame) {
         "expect mixer == {\"volumeMusic\": -15.0, \"volumeSounds\": -15.0}\n");
 }
 
+// Quitting from the menu saves the store at the end of that frame, so a change made just
+// before it survives even though the launch stops there.
+TEST_F(MenuRuns, QuitSavesTheStore) {
+    Run("load Menu\n"
+        "frames 1\n"
+        "store int MoneyGold 77\n"
+        "click QuitButton\n"
+        "expect events[quit] == \"quit\"\n");
+    Run("load Menu\nexpect store.ints.MoneyGold == 77\n");
+}
+
 // Seven deaths in a row, each with its interstitial loaded at once: the counter runs
 // 1, 2, 3, 0, 1, 2, 3, and only the third and the seventh deaths show the interstitial.
 TEST_F(MenuRuns, InterstitialShownOnTheThirdAndSeventhDeathOnly) {
