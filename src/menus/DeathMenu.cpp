@@ -1,13 +1,13 @@
 #include "menus/DeathMenu.h"
 
 #include "menus/MenuAds.h"
-#include "menus/MenuUi.h"
 #include "platform/AdUnits.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "progress/GameMoney.h"
 #include "progress/MoneyCounters.h"
 #include "progress/StoredKeys.h"
+#include "progress/Visibility.h"
 
 namespace game {
 

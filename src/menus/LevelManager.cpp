@@ -1,8 +1,8 @@
 #include "menus/LevelManager.h"
 
-#include "menus/MenuUi.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
+#include "progress/Visibility.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "menus/MainScore.h"
 
-#include "menus/MenuUi.h"
 #include "menus/ScoreBoard.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
+#include "progress/Visibility.h"
 
 #include <string>
 

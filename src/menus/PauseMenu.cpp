@@ -1,11 +1,11 @@
 #include "menus/PauseMenu.h"
 
 #include "menus/MenuAds.h"
-#include "menus/MenuUi.h"
 #include "platform/AdUnits.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "progress/StoredKeys.h"
+#include "progress/Visibility.h"
 #include "run/PlayerController.h"
 
 namespace game {

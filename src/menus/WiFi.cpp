@@ -1,8 +1,8 @@
 #include "menus/WiFi.h"
 
-#include "menus/MenuUi.h"
 #include "platform/Engine.h"
 #include "progress/StoredKeys.h"
+#include "progress/Visibility.h"
 
 namespace game {
 

@@ -11,14 +11,6 @@
 
 namespace game {
 
-namespace {
-
-void SetText(const platform::Ref<platform::Text>& label, const std::string& text) {
-    if (auto* l = label.get()) l->text = text;
-}
-
-} // namespace
-
 void SelectShield::OnStart() {
     money = engine().store().GetInt(keys::kMoneyGold);
 }
@@ -26,10 +18,10 @@ void SelectShield::OnStart() {
 void SelectShield::OnFrame() {
     const auto& store = engine().store();
     const std::int32_t level = store.GetInt(nameShield);
-    SetText(shieldTime, platform::FormatInt(platform::SaturatingAdd(level, startShieldTime)));
+    SetLabel(shieldTime, platform::FormatInt(platform::SaturatingAdd(level, startShieldTime)));
     const std::string price = platform::FormatInt(priceShield);
-    SetText(shieldPrice, price);
-    SetText(deShieldPrice, price);
+    SetLabel(shieldPrice, price);
+    SetLabel(deShieldPrice, price);
     money = store.GetInt(keys::kMoneyGold);
 
     const auto icons = {shield0, shield1, shield2, shield3, shield4, shield5, shield6};
@@ -43,7 +35,7 @@ void SelectShield::OnFrame() {
     } else if (level == kTopLevel) {
         SetShown(buyShield, false);
         SetShown(deBuyShield, true);
-        SetText(deShieldPrice, "IGR");
+        SetLabel(deShieldPrice, "IGR");
         ShowOnly(icons, static_cast<std::size_t>(kTopLevel));
     } else {
         // A level the shop does not know: the buttons stay as they were.

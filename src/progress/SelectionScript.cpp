@@ -3,17 +3,11 @@
 #include "platform/GameObject.h"
 #include "platform/Registry.h"
 #include "platform/SpriteRenderer.h"
+#include "progress/Visibility.h"
+
+#include <array>
 
 namespace game {
-
-namespace {
-
-platform::Vec3 PositionOf(const platform::ObjectRef& ref) {
-    auto* object = ref.get();
-    return object != nullptr ? object->position() : platform::Vec3{};
-}
-
-} // namespace
 
 platform::ObjectRef& SelectionScript::Item(std::int32_t position) {
     const std::array<platform::ObjectRef*, kCount> items{
@@ -29,8 +23,7 @@ platform::Ref<platform::SpriteRenderer>& SelectionScript::Render(std::int32_t po
 }
 
 void SelectionScript::OnCreate() {
-    CharacterPosition = PositionOf(Snail);
-    OffScreen = PositionOf(Turtle);
+    TakePositions();
     for (std::int32_t p = 1; p <= kCount; ++p) {
         auto* object = Item(p).get();
         Render(p) = object != nullptr ? object->GetRef<platform::SpriteRenderer>()
@@ -38,34 +31,16 @@ void SelectionScript::OnCreate() {
     }
 }
 
-void SelectionScript::MoveOut(std::int32_t position) {
-    if (auto* r = Render(position).get()) r->SetEnabled(false);
-    if (auto* object = Item(position).get()) object->SetPosition(OffScreen);
-}
-
-void SelectionScript::MoveIn(std::int32_t position) {
-    if (auto* r = Render(position).get()) r->SetEnabled(true);
-    if (auto* object = Item(position).get()) object->SetPosition(CharacterPosition);
+void SelectionScript::BeforeMove(std::int32_t position, bool toCentre) {
+    SetComponentEnabled(Render(position), toCentre);
 }
 
 void SelectionScript::NextCharacter() {
-    MoveOut(characterInt);
-    ++characterInt;
-    if (characterInt > kCount) ResetInt();
-    MoveIn(characterInt);
+    StepForward();
 }
 
 void SelectionScript::PreviousCharacter() {
-    MoveOut(characterInt);
-    if (characterInt <= 1)
-        ResetInt();
-    else
-        --characterInt;
-    MoveIn(characterInt);
-}
-
-void SelectionScript::ResetInt() {
-    characterInt = characterInt >= kCount ? 1 : kCount;
+    StepBack();
 }
 
 void SelectionScript::Register(platform::Registry& registry) {
@@ -90,9 +65,9 @@ void SelectionScript::Register(platform::Registry& registry) {
         .state("SkullRender", &SelectionScript::SkullRender)
         .state("BatRender", &SelectionScript::BatRender)
         .state("HellSkullRender", &SelectionScript::HellSkullRender)
-        .state("CharacterPosition", &SelectionScript::CharacterPosition)
-        .state("OffScreen", &SelectionScript::OffScreen)
-        .state("characterInt", &SelectionScript::characterInt)
+        .state("CharacterPosition", &SelectionScript::centre)
+        .state("OffScreen", &SelectionScript::offScreen)
+        .state("characterInt", &SelectionScript::current)
         .op("NextCharacter", &SelectionScript::NextCharacter)
         .op("PreviousCharacter", &SelectionScript::PreviousCharacter);
 }

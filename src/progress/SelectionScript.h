@@ -1,11 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Handles.h"
-#include "platform/Math.h"
-
-#include <array>
-#include <cstdint>
+#include "progress/Carousel.h"
 
 namespace platform {
 class Registry;
@@ -14,10 +10,9 @@ class SpriteRenderer;
 
 namespace game {
 
-// The character carousel: one character at the centre, drawn; stepping moves it off
-// screen (not drawn) and brings its neighbour in, wrapping round at both ends. It neither
-// reads nor changes the selection.
-class SelectionScript : public platform::Component {
+// The character carousel. Only the character at the centre is drawn: a step turns off the
+// renderer of the one leaving and turns on that of the one arriving.
+class SelectionScript : public Carousel {
   public:
     // The ten items, in carousel order.
     platform::ObjectRef Snail, Turtle, Pig, Trunk, BlueBird, Ghost, Radish, Skull, Bat, HellSkull;
@@ -29,22 +24,14 @@ class SelectionScript : public platform::Component {
 
   protected:
     void OnCreate() override;
+    platform::ObjectRef& Item(std::int32_t position) override;
+    void BeforeMove(std::int32_t position, bool toCentre) override;
 
   private:
-    static constexpr std::int32_t kCount = 10;
-
-    // Both wraps: past the last item back to the first, before the first on to the last.
-    void ResetInt();
-    platform::ObjectRef& Item(std::int32_t position);
     platform::Ref<platform::SpriteRenderer>& Render(std::int32_t position);
-    void MoveOut(std::int32_t position);
-    void MoveIn(std::int32_t position);
 
     platform::Ref<platform::SpriteRenderer> SnailRender, TurtleRender, PigRender, TrunkRender,
         BlueBirdRender, GhostRender, RadishRender, SkullRender, BatRender, HellSkullRender;
-    platform::Vec3 CharacterPosition;
-    platform::Vec3 OffScreen;
-    std::int32_t characterInt = 1;
 };
 
 } // namespace game

@@ -1,6 +1,5 @@
 #include "progress/SelectionTrail.h"
 
-#include "platform/GameObject.h"
 #include "platform/Registry.h"
 
 #include <array>
@@ -13,33 +12,16 @@ platform::ObjectRef& SelectionTrail::Item(std::int32_t position) {
     return *items[static_cast<std::size_t>(position - 1)];
 }
 
-void SelectionTrail::MoveTo(std::int32_t position, const platform::Vec3& where) {
-    if (auto* object = Item(position).get()) object->SetPosition(where);
-}
-
 void SelectionTrail::OnCreate() {
-    if (auto* first = Trail1.get()) TrailPosition = first->position();
-    if (auto* second = Trail2.get()) OffScreen = second->position();
+    TakePositions();
 }
 
 void SelectionTrail::NextTrail() {
-    MoveTo(trailInt, OffScreen);
-    ++trailInt;
-    if (trailInt > kCount) ResetInt();
-    MoveTo(trailInt, TrailPosition);
+    StepForward();
 }
 
 void SelectionTrail::PreviousTrail() {
-    MoveTo(trailInt, OffScreen);
-    if (trailInt <= 1)
-        ResetInt();
-    else
-        --trailInt;
-    MoveTo(trailInt, TrailPosition);
-}
-
-void SelectionTrail::ResetInt() {
-    trailInt = trailInt >= kCount ? 1 : kCount;
+    StepBack();
 }
 
 void SelectionTrail::Register(platform::Registry& registry) {
@@ -54,9 +36,9 @@ void SelectionTrail::Register(platform::Registry& registry) {
         .field("Trail8", &SelectionTrail::Trail8)
         .field("Trail9", &SelectionTrail::Trail9)
         .field("Trail10", &SelectionTrail::Trail10)
-        .state("TrailPosition", &SelectionTrail::TrailPosition)
-        .state("OffScreen", &SelectionTrail::OffScreen)
-        .state("trailInt", &SelectionTrail::trailInt)
+        .state("TrailPosition", &SelectionTrail::centre)
+        .state("OffScreen", &SelectionTrail::offScreen)
+        .state("trailInt", &SelectionTrail::current)
         .op("NextTrail", &SelectionTrail::NextTrail)
         .op("PreviousTrail", &SelectionTrail::PreviousTrail);
 }

@@ -5,6 +5,7 @@
 #include "platform/Numeric.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "progress/Visibility.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,16 +24,12 @@ std::int32_t WholeSeconds(float seconds) {
     return static_cast<std::int32_t>(t);
 }
 
-void SetActive(const platform::ObjectRef& ref, bool active) {
-    if (auto* object = ref.get()) object->SetActive(active);
-}
-
 } // namespace
 
 void Shield::OnStart() {
-    SetActive(shield, false);
-    SetActive(shieldCollider, false);
-    if (auto* label = shieldWork.get()) label->SetEnabled(false);
+    SetShown(shield, false);
+    SetShown(shieldCollider, false);
+    SetComponentEnabled(shieldWork, false);
     if (auto* button = shieldButton.get()) {
         // The button may outlive this component; the handle reads absent then.
         auto me = selfAs(this);
@@ -44,12 +41,12 @@ void Shield::OnStart() {
 }
 
 void Shield::EnableShield() {
-    SetActive(shield, true);
-    SetActive(shieldCollider, true);
+    SetShown(shield, true);
+    SetShown(shieldCollider, true);
     if (auto* object = shield.get()) engine().Destroy(*object, timeOfWork);
     if (auto* object = shieldCollider.get()) engine().Destroy(*object, timeOfWork);
-    if (auto* button = shieldButton.get()) button->gameObject().SetActive(false);
-    if (auto* label = shieldWork.get()) label->SetEnabled(true);
+    SetShown(shieldButton, false);
+    SetComponentEnabled(shieldWork, true);
 }
 
 void Shield::OnFrame() {

@@ -16,7 +16,9 @@ constexpr std::int32_t kOwned = 1;
 constexpr std::int32_t kChosen = 2;
 } // namespace
 
-ShopEntry::ShopEntry(const Kind& kind) : selectionKey(kind.selectionKey), kind_(kind) {}
+ShopEntry::ShopEntry(const Kind& kind) : selectionKey(kind.selectionKey), kind_(kind) {
+    if (!kind.isDefault && kind.currencyField == nullptr) moneyName = std::string(keys::kMoneyGold);
+}
 
 void ShopEntry::OnStart() {
     auto& store = engine().store();

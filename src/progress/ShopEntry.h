@@ -1,18 +1,16 @@
 #pragma once
 
 #include "platform/Assets.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Handles.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace platform {
-class AudioSource;
-class Button;
-class Text;
-} // namespace platform
 
 namespace game {
 
@@ -37,12 +35,17 @@ class OwnsStoredKey {
 // `buy` is shown only while the balance covers it.
 class ShopEntry : public platform::Component, public OwnsStoredKey {
   public:
-    // What tells the shops' entries apart.
+    // What tells the shops' entries apart: the keys and field names they answer to, and
+    // the two rules in which they differ.
     struct Kind {
         // The selection key: "SelectedCharacter" or "SelectedTrail".
         std::string_view selectionKey;
-        // The field names of the ownership key and of the entry number, for messages.
-        std::string_view ownershipField;
+        // Field names: the ownership key, the entry number, the selection key.
+        const char* ownershipField;
+        const char* numberField;
+        const char* selectionField;
+        // The field that names the currency; none where the entry always pays in gold.
+        const char* currencyField = nullptr;
         // The default entry owns and chooses its item at its first start and sells nothing.
         bool isDefault = false;
         // The trail shop's balance label shows the balance read in the previous frame step.
@@ -51,7 +54,7 @@ class ShopEntry : public platform::Component, public OwnsStoredKey {
 
     // ---- Set in the scene ---------------------------------------------------------------
     platform::Ref<platform::Text> moneyText;
-    std::string moneyName;    // currency key; the trail shop always pays in gold
+    std::string moneyName;    // currency key; "MoneyGold" where the kind names no currency field
     std::string ownershipKey; // ChoosePlayer / ChooseTrail
     std::int32_t price = 0;
     platform::Ref<platform::Button> buy;
@@ -76,6 +79,12 @@ class ShopEntry : public platform::Component, public OwnsStoredKey {
 
   protected:
     explicit ShopEntry(const Kind& kind);
+
+    // Registers an entry type under the field names of its kind, in declaration order; a
+    // default entry has no balance, price, buy buttons, purchase sound, Buy or ResetPrefs.
+    template <class T>
+    static void RegisterEntry(platform::Registry& registry, const char* name, const Kind& kind);
+
     void OnStart() override;
     void OnFrame() override;
 
@@ -91,9 +100,30 @@ class ShopEntry : public platform::Component, public OwnsStoredKey {
     Kind kind_;
 };
 
-// A base member registered under the name a derived entry gives it.
-template <class T, class M> M T::*EntryField(M ShopEntry::*member) {
-    return member;
+template <class T>
+void ShopEntry::RegisterEntry(platform::Registry& registry, const char* name, const Kind& kind) {
+    auto type = registry.Add<T>(name);
+    const bool sells = !kind.isDefault;
+    if (sells) type.state("money", &ShopEntry::money);
+    type.state("isSoldOrChoose", &ShopEntry::isSoldOrChoose);
+    if (sells) type.field("moneyText", &ShopEntry::moneyText);
+    if (sells && kind.currencyField != nullptr)
+        type.field(kind.currencyField, &ShopEntry::moneyName);
+    type.field(kind.ownershipField, &ShopEntry::ownershipKey);
+    if (sells)
+        type.field("price", &ShopEntry::price)
+            .field("buy", &ShopEntry::buy)
+            .field("deBuy", &ShopEntry::deBuy);
+    type.field("choose", &ShopEntry::choose)
+        .field("chooseActive", &ShopEntry::chooseActive)
+        .field("audioSource", &ShopEntry::audioSource);
+    if (sells) type.field("buySound", &ShopEntry::buySound);
+    type.field("chooseSound", &ShopEntry::chooseSound)
+        .field(kind.numberField, &ShopEntry::number)
+        .state(kind.selectionField, &ShopEntry::selectionKey);
+    if (sells) type.op("Buy", &ShopEntry::Buy);
+    type.op("ChooseActive", &ShopEntry::ChooseActive);
+    if (sells) type.op("ResetPrefs", &ShopEntry::ResetPrefs);
 }
 
 } // namespace game
