@@ -12,7 +12,6 @@
 #include "menus/SceneFirst.h"
 #include "menus/ScoreManager.h"
 #include "menus/WiFi.h"
-#include "platform/Numeric.h"
 #include "platform/Registry.h"
 #include "progress/StoredKeys.h"
 
@@ -30,26 +29,10 @@ void CheckLevelCurrencies(platform::SceneCheck& scene) {
                         "\"" + entry->MoneyName + "\" is not one of the ten currency keys");
 }
 
-// The death screen reads the score its level's Score writes: "Score4" in "Level4". Only
-// the ten score keys reach the boards, so other scenes still need one of them.
+// The death screen shows the score its level's Score stored.
 void CheckDeathScoreKeys(platform::SceneCheck& scene) {
-    std::string expected;
-    for (int level = 1; level <= keys::kLevelCount; ++level)
-        if (scene.sceneName() == "Level" + platform::FormatInt(level))
-            expected = keys::ScoreKey(level);
-    for (const auto& [path, menu] : scene.Find<DeathMenu>()) {
-        bool isScoreKey = false;
-        for (int level = 1; level <= keys::kLevelCount; ++level)
-            isScoreKey = isScoreKey || menu->scoreLevel == keys::ScoreKey(level);
-        if (!expected.empty() && menu->scoreLevel != expected)
-            scene.Error(path, "DeathMenu.scoreLevel",
-                        "\"" + menu->scoreLevel + "\" is not this level's score key \"" + expected +
-                            "\"");
-        else if (!isScoreKey)
-            scene.Error(path, "DeathMenu.scoreLevel",
-                        "\"" + menu->scoreLevel +
-                            "\" is not one of the score keys Score1 to Score10");
-    }
+    for (const auto& [path, menu] : scene.Find<DeathMenu>())
+        keys::CheckScoreLevelKey(scene, path, "DeathMenu.scoreLevel", menu->scoreLevel);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "progress/StoredKeys.h"
 
 #include "platform/Numeric.h"
+#include "platform/Registry.h"
 #include "platform/SettingsStore.h"
 
 namespace game::keys {
@@ -24,6 +25,19 @@ std::string ScoreKey(int level) {
 
 std::string MaxScoreKey(int level) {
     return "maxScore" + platform::FormatInt(level);
+}
+
+void CheckScoreLevelKey(platform::SceneCheck& scene, std::string_view objectPath,
+                        std::string_view field, const std::string& key) {
+    std::string expected;
+    for (int level = 1; level <= kLevelCount; ++level)
+        if (scene.sceneName() == "Level" + platform::FormatInt(level)) expected = ScoreKey(level);
+    if (!expected.empty() && key != expected)
+        scene.Error(objectPath, field,
+                    "\"" + key + "\" is not this level's score key \"" + expected + "\"");
+    else if (!IsLevelKey(key, "Score"))
+        scene.Error(objectPath, field,
+                    "\"" + key + "\" is not one of the score keys Score1 to Score10");
 }
 
 bool IsCurrencyKey(std::string_view key) {

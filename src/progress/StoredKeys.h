@@ -11,8 +11,9 @@
 #include <string_view>
 
 namespace platform {
+class SceneCheck;
 class SettingsStore;
-}
+} // namespace platform
 
 namespace game::keys {
 
@@ -40,6 +41,13 @@ inline constexpr int kLevelCount = 10;
 // "Score1".."Score10": the latest run's score of a level; "maxScore1".."maxScore10": its best.
 std::string ScoreKey(int level);
 std::string MaxScoreKey(int level);
+
+// A `scoreLevel` key set on an object of a scene (the run's Score, the death screen). The
+// death screen reads what its level's Score writes, "Score4" in "Level4", and only the ten
+// score keys reach the boards, so a level scene needs its own key and any other scene one
+// of the ten. A wrong key is reported to the scene under `field`.
+void CheckScoreLevelKey(platform::SceneCheck& scene, std::string_view objectPath,
+                        std::string_view field, const std::string& key);
 
 // Whether a key is one of the fixed keys above, a currency key or a score key; entry keys
 // must stay clear of them.

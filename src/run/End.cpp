@@ -11,7 +11,6 @@
 namespace game {
 
 namespace {
-constexpr float kMarkerSpeed = 1.4f;
 // Enough to end the run whatever the hearts were.
 constexpr std::int32_t kFinishingBlow = 100;
 } // namespace
@@ -21,7 +20,7 @@ void End::Register(platform::Registry& registry) {
 }
 
 void End::OnFrame() {
-    MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime());
+    MarkerStep(*this);
 }
 
 void End::OnContact(std::string_view otherTag) {

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registry.h"
-#include "run/PlayerController.h"
+#include "run/RunLookups.h"
 
 namespace game {
 
@@ -17,10 +17,7 @@ void Ground::OnStart() {
 }
 
 void Ground::OnFrame() {
-    platform::GameObject* character = player.get();
-    const PlayerController* controller =
-        character != nullptr ? character->GetComponent<PlayerController>() : nullptr;
-    if (controller == nullptr || controller->health > 0) return;
+    if (!RunOver(player)) return;
     if (platform::GameObject* menu = deathMenu.get()) menu->SetActive(true);
     SetEnabled(false);
 }

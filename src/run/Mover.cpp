@@ -12,6 +12,11 @@ void MoveLeft(platform::GameObject& object, float distance) {
     object.SetPosition(p);
 }
 
+void MarkerStep(platform::Component& marker) {
+    constexpr float kMarkerSpeed = 1.4f;
+    MoveLeft(marker.gameObject(), kMarkerSpeed * marker.engine().deltaTime());
+}
+
 void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player, float& speed,
                         float speedGrowth, const TimeTable<SpeedStep>& schedule) {
     platform::Engine& engine = mover.engine();

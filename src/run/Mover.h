@@ -14,6 +14,10 @@ namespace game {
 // Moves an object left (towards negative x) by `distance`.
 void MoveLeft(platform::GameObject& object, float distance);
 
+// The frame step of the end and finish markers: a constant 1.4 units a second to the left
+// from their very first frame, with no schedule and no look at the character.
+void MarkerStep(platform::Component& marker);
+
 // The frame step of every scheduled mover (hazards and coins):
 // 1. scroll left with the speed set in the previous frame step, so that a new mover
 //    stands still in its first frame;

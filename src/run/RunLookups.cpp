@@ -10,4 +10,11 @@ PlayerController* TouchedCharacter(platform::Engine& engine) {
     return object != nullptr ? object->GetComponent<PlayerController>() : nullptr;
 }
 
+bool RunOver(const platform::ObjectRef& player) {
+    platform::GameObject* object = player.get();
+    const PlayerController* character =
+        object != nullptr ? object->GetComponent<PlayerController>() : nullptr;
+    return character != nullptr && character->health <= 0;
+}
+
 } // namespace game

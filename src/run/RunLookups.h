@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Handles.h"
+
 namespace platform {
 class Engine;
 }
@@ -12,5 +14,10 @@ class PlayerController;
 // told only the other object's tag, and the character is the one active object that
 // bears it.
 PlayerController* TouchedCharacter(platform::Engine& engine);
+
+// Whether the character `player` refers to has lost its hearts (`health` 0 or less). Its
+// object goes only at the end of the frame that finds this, so every reader of that frame
+// sees the same verdict; no character at all is no verdict.
+bool RunOver(const platform::ObjectRef& player);
 
 } // namespace game

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "platform/Registry.h"
-#include "run/PlayerController.h"
+#include "run/RunLookups.h"
 
 #include <charconv>
 
@@ -32,10 +32,7 @@ void Score::OnFrame() {
     if (ec == std::errc() && end == text.data() + text.size()) scoreInt = parsed;
     engine().store().SetInt(scoreLevel, scoreInt);
 
-    platform::GameObject* character = player.get();
-    const PlayerController* controller =
-        character != nullptr ? character->GetComponent<PlayerController>() : nullptr;
-    if (controller != nullptr && controller->health <= 0) SetEnabled(false);
+    if (RunOver(player)) SetEnabled(false);
 }
 
 } // namespace game

@@ -8,7 +8,6 @@
 namespace game {
 
 namespace {
-constexpr float kMarkerSpeed = 1.4f;
 constexpr float kMenuDelay = 1.5f;
 } // namespace
 
@@ -23,7 +22,7 @@ void Finish::LoadNewScene() {
 }
 
 void Finish::OnFrame() {
-    MoveLeft(gameObject(), kMarkerSpeed * engine().deltaTime());
+    MarkerStep(*this);
 }
 
 void Finish::OnContact(std::string_view otherTag) {

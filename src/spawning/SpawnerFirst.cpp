@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "platform/Registry.h"
-#include "run/PlayerController.h"
+#include "run/RunLookups.h"
 #include "spawning/TutorialScript.h"
 
 #include <cstddef>
@@ -33,10 +33,7 @@ void SpawnerFirst::OnFrame() {
 
     // A death starts the tutorial over. The character's object is removed only at the end
     // of this frame, so its hearts can still be read here whatever the order of the steps.
-    platform::GameObject* character = player.get();
-    const PlayerController* controller =
-        character != nullptr ? character->GetComponent<PlayerController>() : nullptr;
-    if (controller != nullptr && controller->health <= 0) {
+    if (RunOver(player)) {
         // By build index; a scene opened by a name the build does not list reloads by
         // that name instead of asking for a scene that does not exist.
         if (e.sceneBuildIndex() >= 0)
