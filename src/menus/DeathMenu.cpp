@@ -60,12 +60,7 @@ void DeathMenu::Restart() {
     Leave();
     SetComponentEnabled(pauseButton, true);
     SetComponentEnabled(shieldButton, true);
-    // By build index; a level opened by a name the build does not list reloads by that
-    // name rather than asking for a scene that does not exist.
-    if (engine().sceneBuildIndex() >= 0)
-        engine().LoadScene(engine().sceneBuildIndex());
-    else
-        engine().LoadScene(engine().sceneName());
+    engine().ReloadScene();
     if (bannerView != 0) engine().ads().Destroy(bannerView);
 }
 

@@ -64,6 +64,13 @@ void Engine::LoadScene(int buildIndex) {
     loadIndex_ = buildIndex;
 }
 
+void Engine::ReloadScene() {
+    if (sceneBuildIndex_ >= 0)
+        LoadScene(sceneBuildIndex_);
+    else
+        LoadScene(sceneName_);
+}
+
 bool Engine::ApplySceneLoad(const std::string& name, std::vector<LoadError>* errors) {
     std::vector<LoadError> local;
     auto& errs = errors != nullptr ? *errors : local;

@@ -57,6 +57,9 @@ class Engine {
     // From components: replaces the scene at the end of the frame; the last request wins.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
+    // From components: loads the active scene again at the end of the frame, by its build
+    // index; a scene the build does not list (a mod's, opened by name) by its name.
+    void ReloadScene();
     const std::string& sceneName() const { return sceneName_; }
     int sceneBuildIndex() const { return sceneBuildIndex_; }
 

@@ -33,14 +33,7 @@ void SpawnerFirst::OnFrame() {
 
     // A death starts the tutorial over. The character's object is removed only at the end
     // of this frame, so its hearts can still be read here whatever the order of the steps.
-    if (RunOver(player)) {
-        // By build index; a scene opened by a name the build does not list reloads by
-        // that name instead of asking for a scene that does not exist.
-        if (e.sceneBuildIndex() >= 0)
-            e.LoadScene(e.sceneBuildIndex());
-        else
-            e.LoadScene(e.sceneName());
-    }
+    if (RunOver(player)) e.ReloadScene();
 
     if (timeBtwSpawn > 0.0f) {
         timeBtwSpawn -= e.deltaTime();
