@@ -1,5 +1,6 @@
 # Runs one scenario script through the headless runner:
-#   cmake -DFIVELANES=exe -DSCRIPT=file -DDATA_DIR=dir -P RunScenario.cmake
+#   cmake -DFIVELANES=exe -DSCRIPT=file -DDATA_DIR=dir [-DFRESH=0] -P RunScenario.cmake
+# FRESH=0 keeps what an earlier run left in DATA_DIR (a later launch on a shared folder).
 # The script's own comment lines say how (see fivelanes_add_scenarios in CMakeLists.txt).
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,8 +31,10 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# A fresh store for every run: nothing carries over from an earlier one.
-file(REMOVE_RECURSE ${DATA_DIR})
+# A fresh store for every run, unless the script shares its folder with earlier ones.
+if(NOT DEFINED FRESH OR FRESH)
+  file(REMOVE_RECURSE ${DATA_DIR})
+endif()
 file(MAKE_DIRECTORY ${DATA_DIR})
 
 execute_process(
