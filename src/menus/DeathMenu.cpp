@@ -1,7 +1,5 @@
 #include "menus/DeathMenu.h"
 
-#include "menus/MenuAds.h"
-#include "platform/AdUnits.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
 #include "progress/GameMoney.h"
@@ -71,38 +69,16 @@ void DeathMenu::Home() {
 }
 
 void DeathMenu::RequestInterstitial() {
-    auto& ads = engine().ads();
-    interstitial = ads.CreateInterstitial(platform::AdUnits(engine()).interstitial);
-    OnBannerEvents(ads, interstitial, *this);
-    ads.Load(interstitial);
+    interstitial = RequestInterstitialAd();
 }
 
 void DeathMenu::RequestBanner() {
-    auto& ads = engine().ads();
-    bannerView = ads.CreateBanner(platform::AdUnits(engine()).banner);
-    OnBannerEvents(ads, bannerView, *this);
-    ads.Load(bannerView);
-}
-
-void DeathMenu::HandleOnAdLoaded(platform::AdEvent) {
-    engine().Log(kAdLoadedLine);
-}
-void DeathMenu::HandleOnAdFailedToLoad(platform::AdEvent args) {
-    engine().Log(WithMessage(kAdFailedToLoadLine, args));
-}
-void DeathMenu::HandleOnAdOpened(platform::AdEvent) {
-    engine().Log(kAdOpenedLine);
-}
-void DeathMenu::HandleOnAdClosed(platform::AdEvent) {
-    engine().Log(kAdClosedLine);
-}
-void DeathMenu::HandleOnAdLeavingApplication(platform::AdEvent) {
-    engine().Log(kAdLeavingLine);
+    bannerView = RequestBannerAd();
 }
 
 void DeathMenu::Register(platform::Registry& registry) {
-    registry.Add<DeathMenu>("DeathMenu")
-        .field("pauseButton", &DeathMenu::pauseButton)
+    auto type = registry.Add<DeathMenu>("DeathMenu");
+    type.field("pauseButton", &DeathMenu::pauseButton)
         .field("shieldButton", &DeathMenu::shieldButton)
         .field("score", &DeathMenu::score)
         .field("moneyScore", &DeathMenu::moneyScore)
@@ -114,12 +90,8 @@ void DeathMenu::Register(platform::Registry& registry) {
         .state("bannerView",
                [](const DeathMenu& m) { return platform::DumpValue{std::int64_t{m.bannerView}}; })
         .op("Restart", &DeathMenu::Restart)
-        .op("Home", &DeathMenu::Home)
-        .op("HandleOnAdLoaded", &DeathMenu::HandleOnAdLoaded)
-        .op("HandleOnAdFailedToLoad", &DeathMenu::HandleOnAdFailedToLoad)
-        .op("HandleOnAdOpened", &DeathMenu::HandleOnAdOpened)
-        .op("HandleOnAdClosed", &DeathMenu::HandleOnAdClosed)
-        .op("HandleOnAdLeavingApplication", &DeathMenu::HandleOnAdLeavingApplication);
+        .op("Home", &DeathMenu::Home);
+    AddBannerHandlers(type);
 }
 
 } // namespace game

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "menus/MenuAds.h"
 #include "platform/Ads.h"
 #include "platform/Button.h"
-#include "platform/Component.h"
 #include "platform/Handles.h"
-#include "platform/OpArg.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -19,7 +18,7 @@ namespace game {
 // The death screen of a level. Inactive during the run; the death watch activates it,
 // and its start step then counts the death, saves the wallet, shows the score and the
 // award, credits the award, requests its ads and schedules the automatic restart.
-class DeathMenu : public platform::Component {
+class DeathMenu : public BannerAdScreen {
   public:
     platform::Ref<platform::Button> pauseButton;
     platform::Ref<platform::Button> shieldButton;
@@ -32,12 +31,6 @@ class DeathMenu : public platform::Component {
     void Restart();
     // Returns to the menu.
     void Home();
-
-    void HandleOnAdLoaded(platform::AdEvent args);
-    void HandleOnAdFailedToLoad(platform::AdEvent args);
-    void HandleOnAdOpened(platform::AdEvent args);
-    void HandleOnAdClosed(platform::AdEvent args);
-    void HandleOnAdLeavingApplication(platform::AdEvent args);
 
     static void Register(platform::Registry& registry);
 

@@ -1,6 +1,5 @@
 #include "menus/PauseMenu.h"
 
-#include "menus/MenuAds.h"
 #include "platform/AdUnits.h"
 #include "platform/Engine.h"
 #include "platform/Numeric.h"
@@ -94,10 +93,7 @@ void PauseMenu::RestartOfHome2() {
 }
 
 void PauseMenu::RequestBanner() {
-    auto& ads = engine().ads();
-    bannerView = ads.CreateBanner(platform::AdUnits(engine()).banner);
-    OnBannerEvents(ads, bannerView, *this);
-    ads.Load(bannerView);
+    bannerView = RequestBannerAd();
 }
 
 void PauseMenu::HandleRewardedAdLoaded(platform::AdEvent) {
@@ -116,25 +112,9 @@ void PauseMenu::HandleRewardedAdClosed(platform::AdEvent) {
     engine().Log(kRewardedClosedLine);
 }
 
-void PauseMenu::HandleOnAdLoaded(platform::AdEvent) {
-    engine().Log(kAdLoadedLine);
-}
-void PauseMenu::HandleOnAdFailedToLoad(platform::AdEvent args) {
-    engine().Log(WithMessage(kAdFailedToLoadLine, args));
-}
-void PauseMenu::HandleOnAdOpened(platform::AdEvent) {
-    engine().Log(kAdOpenedLine);
-}
-void PauseMenu::HandleOnAdClosed(platform::AdEvent) {
-    engine().Log(kAdClosedLine);
-}
-void PauseMenu::HandleOnAdLeavingApplication(platform::AdEvent) {
-    engine().Log(kAdLeavingLine);
-}
-
 void PauseMenu::Register(platform::Registry& registry) {
-    registry.Add<PauseMenu>("PauseMenu")
-        .state("checkWifi", &PauseMenu::checkWifi)
+    auto type = registry.Add<PauseMenu>("PauseMenu");
+    type.state("checkWifi", &PauseMenu::checkWifi)
         .field("pauseMenu", &PauseMenu::pauseMenu)
         .field("audioSourceMainCamera", &PauseMenu::audioSourceMainCamera)
         .field("audioSourcePlayer", &PauseMenu::audioSourcePlayer)
@@ -155,12 +135,8 @@ void PauseMenu::Register(platform::Registry& registry) {
         .op("HandleRewardedAdFailedToLoad", &PauseMenu::HandleRewardedAdFailedToLoad)
         .op("HandleRewardedAdOpening", &PauseMenu::HandleRewardedAdOpening)
         .op("HandleRewardedAdFailedToShow", &PauseMenu::HandleRewardedAdFailedToShow)
-        .op("HandleRewardedAdClosed", &PauseMenu::HandleRewardedAdClosed)
-        .op("HandleOnAdLoaded", &PauseMenu::HandleOnAdLoaded)
-        .op("HandleOnAdFailedToLoad", &PauseMenu::HandleOnAdFailedToLoad)
-        .op("HandleOnAdOpened", &PauseMenu::HandleOnAdOpened)
-        .op("HandleOnAdClosed", &PauseMenu::HandleOnAdClosed)
-        .op("HandleOnAdLeavingApplication", &PauseMenu::HandleOnAdLeavingApplication);
+        .op("HandleRewardedAdClosed", &PauseMenu::HandleRewardedAdClosed);
+    AddBannerHandlers(type);
 }
 
 } // namespace game

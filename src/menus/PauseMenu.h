@@ -1,9 +1,9 @@
 #pragma once
 
+#include "menus/MenuAds.h"
 #include "platform/Ads.h"
 #include "platform/AudioSource.h"
 #include "platform/Button.h"
-#include "platform/Component.h"
 #include "platform/Handles.h"
 #include "platform/OpArg.h"
 
@@ -17,7 +17,7 @@ namespace game {
 
 // Pauses and resumes a level run with a banner on the pause screen, and offers the
 // revive: a rewarded ad that resumes the run with one more heart and one more capacity.
-class PauseMenu : public platform::Component {
+class PauseMenu : public BannerAdScreen {
   public:
     platform::ObjectRef pauseMenu; // the pause screen
     platform::Ref<platform::AudioSource> audioSourceMainCamera;
@@ -40,12 +40,6 @@ class PauseMenu : public platform::Component {
     void HandleRewardedAdOpening(platform::AdEvent args);
     void HandleRewardedAdFailedToShow(platform::AdEvent args);
     void HandleRewardedAdClosed(platform::AdEvent args);
-
-    void HandleOnAdLoaded(platform::AdEvent args);
-    void HandleOnAdFailedToLoad(platform::AdEvent args);
-    void HandleOnAdOpened(platform::AdEvent args);
-    void HandleOnAdClosed(platform::AdEvent args);
-    void HandleOnAdLeavingApplication(platform::AdEvent args);
 
     static void Register(platform::Registry& registry);
 
