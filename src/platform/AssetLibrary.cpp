@@ -34,11 +34,44 @@ bool ReadText(const fs::path& file, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
+// Far more than any scene needs (an object's children and components nest a few levels
+// each), and few enough that reading, copying and checking a file's values, which recurse,
+// stay well inside the stack whatever a modded file holds.
+constexpr int kMaxNesting = 128;
+
+// How deeply the text's arrays and objects nest, found before parsing so that a hostile
+// file never reaches the recursive parts of the loader.
+int NestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // Parses a JSON file; on failure `error` says where.
 bool ParseJson(const fs::path& file, json& out, std::string& error) {
     std::string text;
     if (!ReadText(file, text)) {
         error = "cannot be read";
+        return false;
+    }
+    if (NestingDepth(text) > kMaxNesting) {
+        error = "nests deeper than " + std::to_string(kMaxNesting) + " levels";
         return false;
     }
     try {
@@ -106,10 +139,8 @@ class SceneParser final : private Resolver {
 bool SceneParser::ReadVec3(const json& v, Vec3& out) {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
     float f[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        f[i] = v[i].get<float>();
-    }
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!ReadFloatValue(v[i], f[i])) return false;
     out = {f[0], f[1], f[2]};
     return true;
 }
@@ -130,11 +161,13 @@ bool SceneParser::ReadRect(const json& v, const std::string& path, UiRect& out) 
             return false;
         }
         const json& a = it.value();
-        if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+        Vec2 xy;
+        if (!a.is_array() || a.size() != 2 || !ReadFloatValue(a[0], xy.x) ||
+            !ReadFloatValue(a[1], xy.y)) {
             Error(path, "rect." + it.key(), "expected [x, y]");
             return false;
         }
-        *dst = {a[0].get<float>(), a[1].get<float>()};
+        *dst = xy;
     }
     return true;
 }
@@ -172,6 +205,11 @@ bool SceneParser::ParseObject(const json& j, int scope, const std::string& paren
             return false;
         }
         const std::string tname = inst.get<std::string>().substr(1);
+        if (std::find(lib_.inProgress_.begin(), lib_.inProgress_.end(), tname) !=
+            lib_.inProgress_.end()) {
+            Error(where, "instance", "\"@" + tname + "\" contains an instance of itself");
+            return false;
+        }
         const std::size_t before = errors_.size();
         const TemplateDef* t = SafeName(tname) ? lib_.Template(tname, errors_) : nullptr;
         if (t == nullptr) {
@@ -655,6 +693,8 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
     }
     parser.ParseObject(j, 0, "", def->root);
     if (!local.empty()) return fail();
+    // Copies of a template are named after it unless its root names itself.
+    if (!j.contains("name")) def->root.name = def->name;
     def->scopeCount = parser.scopeCount;
     parser.Check({&def->root}, nullptr);
     if (!local.empty()) return fail();

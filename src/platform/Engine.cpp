@@ -481,6 +481,11 @@ void Engine::EndOfFrame() {
     }
     if (anyRemoval_) {
         anyRemoval_ = false;
+        // Children go with their parent as the hierarchy stands now, also those it was
+        // given after its removal was asked for.
+        for (auto& obj : objects_)
+            if (obj->removing_ && (obj->parent_ == nullptr || !obj->parent_->removing_))
+                MarkForRemoval(*obj);
         for (auto& obj : objects_) {
             if (!obj->removing_) continue;
             if (obj->parent_ != nullptr && !obj->parent_->removing_) {
@@ -503,10 +508,17 @@ void Engine::EndOfFrame() {
     if (quit_) store_.Save();
     if (loadRequested_) {
         loadRequested_ = false;
-        if (loadIndex_ >= 0)
-            LoadSceneNow(loadIndex_);
-        else
-            LoadSceneNow(loadName_);
+        std::vector<LoadError> errors;
+        const bool loaded =
+            loadIndex_ >= 0 ? LoadSceneNow(loadIndex_, &errors) : LoadSceneNow(loadName_, &errors);
+        if (!loaded && errors.empty())
+            errors.push_back({"scene " +
+                              (loadIndex_ >= 0 ? std::to_string(loadIndex_) : loadName_) +
+                              ": could not be loaded"});
+        for (auto& e : errors) {
+            std::cerr << "fivelanes: " << e.message << "\n";
+            failedLoads_.push_back(std::move(e));
+        }
     }
 }
 

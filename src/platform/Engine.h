@@ -60,6 +60,9 @@ class Engine {
     // From components: loads the active scene again at the end of the frame, by its build
     // index; a scene the build does not list (a mod's, opened by name) by its name.
     void ReloadScene();
+    // The errors of such requested loads that failed (the scene stayed), oldest first;
+    // taking them clears them. They also go to stderr as they happen.
+    std::vector<LoadError> TakeLoadErrors() { return std::move(failedLoads_); }
     const std::string& sceneName() const { return sceneName_; }
     int sceneBuildIndex() const { return sceneBuildIndex_; }
 
@@ -197,6 +200,7 @@ class Engine {
     bool loadRequested_ = false;
     std::string loadName_;
     int loadIndex_ = -1;
+    std::vector<LoadError> failedLoads_;
 
     double levelTime_ = 0.0;
     float deltaTime_ = 0.0f;

@@ -10,6 +10,14 @@ namespace platform {
 
 using nlohmann::json;
 
+bool ReadFloatValue(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 namespace {
 
 std::string Describe(const json& v) {
@@ -18,20 +26,12 @@ std::string Describe(const json& v) {
     return s;
 }
 
-bool ReadFloat(const json& v, float& out) {
-    if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
 bool ReadFloats(const json& v, std::size_t minCount, std::size_t maxCount, float* out,
                 std::size_t& count) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
     count = v.size();
     for (std::size_t i = 0; i < v.size(); ++i)
-        if (!ReadFloat(v[i], out[i])) return false;
+        if (!ReadFloatValue(v[i], out[i])) return false;
     return true;
 }
 
@@ -184,7 +184,7 @@ bool DecodeElement(const FieldInfo& f, const json& v, int scope, void* addr, Res
         return true;
     }
     case FieldKind::Float:
-        if (!ReadFloat(v, *static_cast<float*>(addr))) break;
+        if (!ReadFloatValue(v, *static_cast<float*>(addr))) break;
         return true;
     case FieldKind::String:
         if (!v.is_string()) break;

@@ -2,7 +2,11 @@
 
 #include "platform/GameObject.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace platform {
 
@@ -49,13 +53,37 @@ double ArgNumber(const OpArg& a) {
     return 0.0;
 }
 
+std::int32_t ArgInt(const OpArg& a) {
+    const double d = ArgNumber(a);
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (d <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(d);
+}
+
+float ArgFloat(const OpArg& a) {
+    const double d = ArgNumber(a);
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX))
+        return d > 0 ? FLT_MAX : -FLT_MAX;
+    return static_cast<float>(d);
+}
+
 std::string ArgText(const OpArg& a) {
     if (a.kind == OpArg::Kind::String) return a.text;
-    if (a.kind == OpArg::Kind::Number) {
-        std::string s = std::to_string(a.number);
-        return s;
+    if (a.kind != OpArg::Kind::Number) return {};
+    // As the number would be written: "2", "0.25", "-1e+21".
+    char buffer[32];
+    if (std::fabs(a.number) < 0x1p53 && a.number == std::floor(a.number)) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", a.number);
+        return buffer;
     }
-    return {};
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, a.number);
+        if (std::strtod(buffer, nullptr) == a.number) break;
+    }
+    return buffer;
 }
 } // namespace detail
 

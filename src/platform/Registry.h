@@ -166,13 +166,16 @@ struct TypeInfo {
 namespace detail {
 template <class A> OpArg::Kind ExpectedKind();
 double ArgNumber(const OpArg& a);
+// Numbers beyond the parameter's range saturate (a cast would be undefined behaviour).
+std::int32_t ArgInt(const OpArg& a);
+float ArgFloat(const OpArg& a);
 std::string ArgText(const OpArg& a);
 template <class A> std::decay_t<A> ConvertArg(const OpArg& a) {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, std::int32_t>)
-        return static_cast<std::int32_t>(ArgNumber(a));
+        return ArgInt(a);
     else if constexpr (std::is_same_v<D, float>)
-        return static_cast<float>(ArgNumber(a));
+        return ArgFloat(a);
     else if constexpr (std::is_same_v<D, bool>)
         return ArgNumber(a) != 0.0;
     else if constexpr (std::is_same_v<D, std::string>)

@@ -68,6 +68,9 @@ class Resolver {
     virtual Registry& registry() = 0;
 };
 
+// A file's number as a float: false unless it is a number inside the float range.
+bool ReadFloatValue(const nlohmann::json& value, float& out);
+
 // Sets one field of a component from a file's value; false with `error` on a bad value.
 bool DecodeField(const FieldInfo& field, const nlohmann::json& value, int scope, Component& target,
                  Resolver& resolver, std::string& error);

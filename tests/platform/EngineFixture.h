@@ -32,6 +32,8 @@ class Probe : public platform::Component {
 
     void Ping() { Log("ping"); }
     void Again() { Log("again"); }
+    void Count(std::int32_t n) { Log("count " + std::to_string(n)); }
+    void Say(std::string text) { Log("say " + text); }
 
     static void Register(platform::Registry& r) {
         r.Add<Probe>("Probe")
@@ -44,7 +46,9 @@ class Probe : public platform::Component {
             .field("watched", &Probe::watched)
             .state("frames", &Probe::frames_)
             .op("Ping", &Probe::Ping)
-            .op("Again", &Probe::Again);
+            .op("Again", &Probe::Again)
+            .op("Count", &Probe::Count)
+            .op("Say", &Probe::Say);
     }
 
   protected:

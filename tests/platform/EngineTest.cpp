@@ -70,6 +70,18 @@ TEST_F(EngineTest, RemovalTakesEffectAtTheEndOfTheFrameAndWeakRefsThenReadAbsent
     EXPECT_EQ(engine->objects().size(), 1u);
 }
 
+TEST_F(EngineTest, ChildrenGivenToAnObjectAfterItsRemovalWasAskedForGoWithIt) {
+    LoadScene(R"([{"name": "Doomed"}, {"name": "Stray"}])");
+    platform::GameObject* doomed = engine->FindByPath("Doomed");
+    engine->Destroy(*doomed);
+    engine->CreateObject("Late", doomed);
+    engine->FindByPath("Stray")->SetParent(doomed);
+    const platform::ObjectRef late = engine->FindByPath("Doomed/Late")->ref();
+    Frame();
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(engine->objects().empty());
+}
+
 TEST_F(EngineTest, BeginContactsReachBothObjectsInCreationOrderOnce) {
     LoadScene(R"([
         {"name": "Hub", "tag": "Player", "components": [{"type": "BoxCollider", "size": [1, 1]},
@@ -208,12 +220,14 @@ TEST_F(EngineTest, SceneLoadsByBuildIndexAndTheLastRequestOfAFrameWins) {
     LoadScene("[]", "Other");
     LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");
     EXPECT_EQ(engine->sceneBuildIndex(), 0);
+    engine->SetTimeScale(0.5f);
     engine->LoadScene(0);
     engine->LoadScene("Other");
     Frame();
     EXPECT_EQ(engine->sceneName(), "Other");
     EXPECT_EQ(engine->sceneBuildIndex(), 1);
     EXPECT_FLOAT_EQ(engine->levelTime(), 0.0f);
+    EXPECT_EQ(engine->timeScale(), 0.5f); // process-wide: the load leaves it alone
 }
 
 // ---- Loading errors ----------------------------------------------------------------------
@@ -224,7 +238,9 @@ struct BadFile {
     const char* message; // a part of the error
 };
 
-void PrintTo(const BadFile& f, std::ostream* os) { *os << f.what; }
+void PrintTo(const BadFile& f, std::ostream* os) {
+    *os << f.what;
+}
 
 class BadSceneTest : public EngineTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -295,7 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"([{"name": "S", "components": [{"type": "Slider", "minValue": 2, "maxValue": 1}]}])",
             "Slider.maxValue: must not be below minValue"},
         BadFile{"bad position", R"([{"name": "X", "position": [1]}])",
-                "X: position: expected [x, y]"}),
+                "X: position: expected [x, y]"},
+        BadFile{"position beyond floats", R"([{"name": "X", "position": [1e300, 0]}])",
+                "X: position: expected [x, y]"},
+        BadFile{"rect beyond floats", R"([{"name": "X", "rect": {"size": [1e39, 10]}}])",
+                "X: rect.size: expected [x, y]"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c)
@@ -318,12 +338,75 @@ TEST_F(EngineTest, BrokenJsonAndBrokenTemplatesAreReportedNotCrashedOn) {
         EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors)) << text;
         EXPECT_FALSE(errors.empty()) << text;
     }
+    // Nesting far past anything a scene needs must not run the loader out of stack.
+    const auto repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += piece;
+        return out;
+    };
+    const int deep = 200000;
+    const std::string nested[] = {
+        "{\"objects\": [" + repeat("{\"name\": \"a\", \"children\": [", deep) + repeat("]}", deep) +
+            "]}",
+        "{\"objects\": [{\"name\": \"a\", \"components\": [{\"type\": \"Text\", \"text\": " +
+            repeat("[", deep) + repeat("]", deep) + "}]}]}",
+    };
+    for (const std::string& text : nested) {
+        Write("scenes/Bad.json", text);
+        std::vector<platform::LoadError> errors;
+        EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_THAT(errors[0].message, ::testing::HasSubstr("Bad.json: nests deeper than"));
+    }
+
+    // A template that contains itself, at once or through another, is named with the
+    // object and field that close the loop.
     Write("templates/Loop.json", R"({"name": "Loop", "children": [{"instance": "@Loop"}]})");
-    Write("scenes/Bad.json", R"({"objects": [{"instance": "@Loop"}]})");
-    std::vector<platform::LoadError> errors;
-    EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].message.find("instance of itself"), std::string::npos) << errors[0].message;
+    Write("templates/Ping.json", R"({"name": "Ping", "children": [{"instance": "@Pong"}]})");
+    Write("templates/Pong.json", R"({"name": "Pong", "children": [{"instance": "@Ping"}]})");
+    for (const char* name : {"Loop", "Ping"}) {
+        Write("scenes/Bad.json", std::string(R"({"objects": [{"instance": "@)") + name + R"("}]})");
+        std::vector<platform::LoadError> errors;
+        EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_THAT(errors[0].message,
+                    ::testing::MatchesRegex(".*\\.json: (Loop|Pong)/<object>: instance: "
+                                            "\"@(Loop|Ping)\" contains an instance of itself"));
+    }
+}
+
+TEST_F(EngineTest, ATemplateWithoutANameIsNamedAfterItsFile) {
+    Write("templates/Dust.json", R"({"components": [{"type": "Probe", "label": "dust"}]})");
+    LoadScene(R"([{"instance": "@Dust"},
+        {"name": "S", "components": [{"type": "Probe", "label": "s", "spawn": "@Dust", "spawnOnFrame": 1}]}])");
+    Frame();
+    std::vector<std::string> names;
+    for (const auto& object : engine->objects())
+        names.push_back(object->name());
+    EXPECT_THAT(names, ElementsAre("Dust", "S", "Dust"));
+}
+
+TEST_F(EngineTest, OperationArgumentsBeyondTheirTypeSaturate) {
+    LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");
+    auto* p = engine->FindByPath("P")->GetComponent<testing_engine::Probe>();
+    const auto call = [&](const char* op, const platform::OpArg& arg) {
+        p->type().FindOp(op)->call(*p, arg);
+    };
+    using platform::OpArg;
+    call("Count", OpArg::Number(1e300));
+    call("Count", OpArg::Number(-1e300));
+    call("Count", OpArg::String("1e999"));
+    call("Count", OpArg::String("nan"));
+    call("Count", OpArg::Number(-7.9));
+    // A number handed to a text operation reads as it was written.
+    call("Say", OpArg::Number(2));
+    call("Say", OpArg::Number(0.25));
+    call("Say", OpArg::Number(-1e21));
+    EXPECT_THAT(Only(log(), "p "),
+                ElementsAre("p create", "p count 2147483647", "p count -2147483648",
+                            "p count 2147483647", "p count 0", "p count -7", "p say 2",
+                            "p say 0.25", "p say -1e+21"));
 }
 
 TEST_F(EngineTest, ATemplateMayNameItselfInAFieldAndSpawnItself) {
