@@ -12,7 +12,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -47,6 +49,17 @@ fs::path BuiltInAssets() {
     return fs::path(FIVELANES_ASSETS_DIR);
 }
 
+// CLI11 would take "-1" as the largest seed and cap longer numbers without a word.
+std::string SeedText(std::string& text) {
+    const char* const kWant = "expected a whole number from 0 to 18446744073709551615";
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return kWant;
+    errno = 0;
+    (void)std::strtoull(text.c_str(), nullptr, 10);
+    return errno == ERANGE ? kWant : std::string();
+}
+
 // Errors of the command line: one line, exit status 2.
 int Usage(const std::string& what) {
     std::cerr << "fivelanes: " << what << " (see fivelanes --help)\n";
@@ -64,7 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", opt.dataDir,
                    "Folder of the settings store (default: $XDG_DATA_HOME/fivelanes)")
         ->type_name("DIR");
-    app.add_option("--seed", opt.seed, "Seed of the random generator")->type_name("N");
+    app.add_option("--seed", opt.seed, "Seed of the random generator")
+        ->type_name("N")
+        ->check(CLI::Validator(SeedText, ""));
     app.add_option("--assets", opt.assets,
                    "Asset folder looked up before the built-in one (repeatable; the first "
                    "given is looked up first)")

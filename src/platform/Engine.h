@@ -18,6 +18,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -62,7 +63,7 @@ class Engine {
     void ReloadScene();
     // The errors of such requested loads that failed (the scene stayed), oldest first;
     // taking them clears them. They also go to stderr as they happen.
-    std::vector<LoadError> TakeLoadErrors() { return std::move(failedLoads_); }
+    std::vector<LoadError> TakeLoadErrors() { return std::exchange(failedLoads_, {}); }
     const std::string& sceneName() const { return sceneName_; }
     int sceneBuildIndex() const { return sceneBuildIndex_; }
 

@@ -78,6 +78,8 @@ TEST_F(CommandLineTest, UsageErrorsGetOneLineAndStatusTwo) {
          "no such script file: /nonexistent/missing.scenario"},
         {"--headless " + scratch.string(), "no such script file"}, // a folder is no script
         {"--headless --seed abc " + script, "--seed"},
+        {"--headless --seed -1 " + script, "--seed"},
+        {"--headless --seed 18446744073709551616 " + script, "--seed"},
         {"--headless --assets /nonexistent/assets " + script, "/nonexistent/assets"},
         {"--headless " + script + " extra.scenario", "extra.scenario"},
     };

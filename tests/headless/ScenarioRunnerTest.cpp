@@ -43,6 +43,12 @@ class TouchProbe : public platform::Component {
     }
 };
 
+// Asks for a scene load, as a menu button does.
+class Loader : public platform::Component {
+  public:
+    void Load(std::string scene) { engine().LoadScene(scene); }
+};
+
 std::string Num(double v) {
     std::ostringstream s;
     s.precision(17);
@@ -55,6 +61,7 @@ class ScenarioRunnerTest : public ::testing::Test {
     ScenarioRunnerTest() {
         platform::RegisterPlatformComponents(registry);
         registry.Add<TouchProbe>("TouchProbe");
+        registry.Add<Loader>("Loader").op("Load", &Loader::Load);
         engine = std::make_unique<platform::Engine>(registry);
         engine->assets().AddFolder(FIVELANES_TEST_DIR "/fixtures");
         runner = std::make_unique<headless::ScenarioRunner>(*engine);
@@ -115,6 +122,15 @@ TEST_F(ScenarioRunnerTest, UntilRefusesWhatCannotBeReached) {
 
     EXPECT_FALSE(Run("load Start\ndt 0\nuntil 1"));
     EXPECT_THAT(runner->error(), StartsWith("test.scenario:3: until: the frame time (dt) is 0"));
+
+    // More frames than `frames` may run at once: refused at once, not run for ages.
+    for (const char* far : {"until 1e300", "until 1e12"}) {
+        const std::uint64_t before = engine->frameCount();
+        EXPECT_FALSE(Run(std::string("load Start\ndt 0.02\n") + far)) << far;
+        EXPECT_THAT(runner->error(), StartsWith("test.scenario:3: until "));
+        EXPECT_THAT(runner->error(), HasSubstr(": would take more than 2147483647 frames"));
+        EXPECT_EQ(engine->frameCount(), before);
+    }
 }
 
 TEST_F(ScenarioRunnerTest, FailedExpectNamesItsLineAndTheActualValueAndStops) {
@@ -201,6 +217,7 @@ TEST_F(ScenarioRunnerTest, BadLinesFailWithTheirLineNumber) {
         {"swipe left", "swipe needs up or down"},
         {"touch pressed 1 2", "touch needs: touch began|moved"},
         {"touch began 1", "touch needs: touch began|moved"},
+        {"touch began 1e300 2", "touch needs: touch began|moved"},
         {"click Canvas/Nothing", "click: no object at path \"Canvas/Nothing\""},
         {"click Canvas/Title", "click: Canvas/Title has no Button"},
         {"call Canvas/Nothing Slider.SetValue 1", "call: no object at path"},
@@ -227,6 +244,18 @@ TEST_F(ScenarioRunnerTest, LoadErrorsNameFileObjectAndField) {
     EXPECT_THAT(runner->error(), StartsWith("test.scenario:3: load Broken failed"));
     EXPECT_THAT(runner->error(), HasSubstr("Broken.json: Label: Text.text"));
     EXPECT_EQ(engine->sceneName(), "Start"); // the good scene stays
+}
+
+TEST_F(ScenarioRunnerTest, ASceneLoadAskedForInAFrameThatFailsFailsTheScript) {
+    ASSERT_TRUE(Run("load Start")) << runner->error();
+    platform::GameObject& object = engine->CreateObject("Loader");
+    engine->AddComponent<Loader>(object);
+    engine->Activate(object);
+    EXPECT_FALSE(Run("frames 1\ncall Loader Loader.Load Broken\nframes 3\nexpect frame == 4"));
+    EXPECT_THAT(runner->error(), StartsWith("test.scenario:3: the scene load asked for in frame 2 "
+                                            "failed"));
+    EXPECT_THAT(runner->error(), HasSubstr("Broken.json: Label: Text.text"));
+    EXPECT_EQ(engine->frameCount(), 2u); // the frames after the failed one did not run
 }
 
 TEST_F(ScenarioRunnerTest, FramesStartInTheFirstSceneOfTheBuildUnlessLoaded) {

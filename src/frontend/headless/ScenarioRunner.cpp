@@ -322,10 +322,21 @@ bool ScenarioRunner::EnsureScene() {
     return true;
 }
 
+bool ScenarioRunner::Step(double dt) {
+    engine_->Frame(dt);
+    const std::vector<platform::LoadError> errors = engine_->TakeLoadErrors();
+    if (errors.empty()) return true;
+    std::string what =
+        "the scene load asked for in frame " + std::to_string(engine_->frameCount()) + " failed";
+    for (const auto& e : errors)
+        what += "\n  " + e.message;
+    return Fail(what);
+}
+
 bool ScenarioRunner::RunFrames(std::size_t count) {
     if (!EnsureScene()) return false;
     for (std::size_t i = 0; i < count; ++i)
-        engine_->Frame(dt_);
+        if (!Step(dt_)) return false;
     return true;
 }
 
@@ -351,12 +362,18 @@ bool ScenarioRunner::RunUntil(double target) {
         }
         const double step = scale * std::min(dt_, platform::Engine::kMaxFrameTime);
         if (!(step > 0.0)) return Fail("until: the frame time (dt) is 0");
+        // The bound of `frames`; past it a typo in the target would run for hours.
+        if (remaining / step > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+            std::ostringstream what;
+            what << "until " << target << ": would take more than "
+                 << std::numeric_limits<std::int32_t>::max() << " frames";
+            return Fail(what.str());
+        }
         if (step >= remaining - slack) {
             // The last frame, shortened so that the level time lands on the target.
-            engine_->Frame(remaining / scale);
-            return true;
+            return Step(remaining / scale);
         }
-        engine_->Frame(dt_);
+        if (!Step(dt_)) return false;
     }
 }
 
@@ -455,10 +472,9 @@ bool ScenarioRunner::CmdSwipe(std::string_view args) {
     const float endY = kScreenCentreY + (dir == "up" ? kSwipeDistance : -kSwipeDistance);
     if (!EnsureScene()) return false;
     engine_->SetTouches({{platform::TouchPhase::Began, {kScreenCentreX, kScreenCentreY}}});
-    engine_->Frame(dt_);
+    if (!Step(dt_)) return false;
     engine_->SetTouches({{platform::TouchPhase::Ended, {kScreenCentreX, endY}}});
-    engine_->Frame(dt_);
-    return true;
+    return Step(dt_);
 }
 
 bool ScenarioRunner::CmdTouch(std::string_view args) {
@@ -468,13 +484,13 @@ bool ScenarioRunner::CmdTouch(std::string_view args) {
     NextWord(args, ys);
     platform::TouchPhase phase{};
     double x = 0.0, y = 0.0;
+    const double kMax = std::numeric_limits<float>::max();
     if (!ParsePhase(phaseName, phase) || !ParseDouble(xs, x) || !ParseDouble(ys, y) ||
-        !Trim(args).empty())
+        std::fabs(x) > kMax || std::fabs(y) > kMax || !Trim(args).empty())
         return Fail("touch needs: touch began|moved|stationary|ended|canceled X Y");
     if (!EnsureScene()) return false;
     engine_->SetTouches({{phase, {static_cast<float>(x), static_cast<float>(y)}}});
-    engine_->Frame(dt_);
-    return true;
+    return Step(dt_);
 }
 
 bool ScenarioRunner::CmdClick(std::string_view args) {
@@ -487,8 +503,7 @@ bool ScenarioRunner::CmdClick(std::string_view args) {
     if (object->GetComponent<platform::Button>() == nullptr)
         return Fail("click: " + path + " has no Button");
     engine_->QueueClick(object->ref());
-    engine_->Frame(dt_);
-    return true;
+    return Step(dt_);
 }
 
 bool ScenarioRunner::CmdCall(std::string_view args) {

@@ -36,6 +36,8 @@ class ScenarioRunner {
     // Loads build index 0 unless a scene is already there (a script's `load` or an
     // earlier frame), so frames always run in a scene.
     bool EnsureScene();
+    // One frame; fails when a scene load that the frame asked for failed.
+    bool Step(double dt);
     bool RunFrames(std::size_t count);
     bool RunUntil(double target);
 
