@@ -83,6 +83,8 @@ bool Engine::ApplySceneLoad(const std::string& name, std::vector<LoadError>* err
         return false;
     }
     ClearScene();
+    // This load is the newest request; the new scene's creation steps may make another.
+    loadRequested_ = false;
     store_.Save(); // every scene change writes what the last scene changed
     sceneName_ = name;
     sceneBuildIndex_ = assets_->BuildIndexOf(name);

@@ -44,6 +44,9 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
     if (keepWorld) SetPosition(world);
+    // Moved out of an inactive branch into a live, active one: that is its first
+    // activation. (A scene or template still being built is activated as a whole later.)
+    if (parent_ != nullptr && parent_->created_ && activeInHierarchy()) engine_->OnActivated(*this);
 }
 
 std::string GameObject::path() const {

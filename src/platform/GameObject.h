@@ -54,7 +54,8 @@ class GameObject {
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    // Re-parents the object; keeps its world position when `keepWorld`.
+    // Re-parents the object; keeps its world position when `keepWorld`. Moving a never
+    // activated object under a live, active parent runs its creation steps.
     void SetParent(GameObject* parent, bool keepWorld = true);
 
     // Names from the root joined by '/'.

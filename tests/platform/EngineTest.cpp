@@ -54,6 +54,18 @@ TEST_F(EngineTest, InactiveObjectGetsItsCreationStepWhenFirstActivated) {
     EXPECT_THAT(log(), ElementsAre("h create", "h start", "h frame"));
 }
 
+TEST_F(EngineTest, AnObjectMovedOutOfAnInactiveParentIsActivatedThere) {
+    LoadScene(R"([
+        {"name": "Hidden", "active": false, "children": [
+            {"name": "Kid", "components": [{"type": "Probe", "label": "k"}]}]},
+        {"name": "Home"}
+    ])");
+    engine->FindByPath("Hidden/Kid")->SetParent(engine->FindByPath("Home"));
+    EXPECT_THAT(log(), ElementsAre("k create"));
+    Frame();
+    EXPECT_THAT(log(), ElementsAre("k create", "k start", "k frame"));
+}
+
 TEST_F(EngineTest, RemovalTakesEffectAtTheEndOfTheFrameAndWeakRefsThenReadAbsent) {
     // Ids: give the first object one so the watcher can point at it.
     LoadScene(R"([
@@ -228,6 +240,13 @@ TEST_F(EngineTest, SceneLoadsByBuildIndexAndTheLastRequestOfAFrameWins) {
     EXPECT_EQ(engine->sceneBuildIndex(), 1);
     EXPECT_FLOAT_EQ(engine->levelTime(), 0.0f);
     EXPECT_EQ(engine->timeScale(), 0.5f); // process-wide: the load leaves it alone
+
+    // A load made at once (a script's `load`) is the newest request: an older one waiting
+    // for the end of the frame no longer applies.
+    engine->LoadScene("Other");
+    ASSERT_TRUE(engine->LoadSceneNow("Main"));
+    Frame();
+    EXPECT_EQ(engine->sceneName(), "Main");
 }
 
 // ---- Loading errors ----------------------------------------------------------------------
