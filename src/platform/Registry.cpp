@@ -64,10 +64,17 @@ std::int32_t ArgInt(const OpArg& a) {
 }
 
 float ArgFloat(const OpArg& a) {
+    // Only a word such as "nan" or "inf" gets here unfinite; no operation wants those.
     const double d = ArgNumber(a);
-    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX))
-        return d > 0 ? FLT_MAX : -FLT_MAX;
+    if (std::isnan(d)) return 0.0f;
+    if (std::fabs(d) > static_cast<double>(FLT_MAX)) return d > 0 ? FLT_MAX : -FLT_MAX;
     return static_cast<float>(d);
+}
+
+bool ArgBool(const OpArg& a) {
+    if (a.kind == OpArg::Kind::String && a.text == "true") return true;
+    if (a.kind == OpArg::Kind::String && a.text == "false") return false;
+    return ArgNumber(a) != 0.0;
 }
 
 std::string ArgText(const OpArg& a) {

@@ -169,6 +169,8 @@ double ArgNumber(const OpArg& a);
 // Numbers beyond the parameter's range saturate (a cast would be undefined behaviour).
 std::int32_t ArgInt(const OpArg& a);
 float ArgFloat(const OpArg& a);
+// "true" and "false" as words, else any number but 0.
+bool ArgBool(const OpArg& a);
 std::string ArgText(const OpArg& a);
 template <class A> std::decay_t<A> ConvertArg(const OpArg& a) {
     using D = std::decay_t<A>;
@@ -177,7 +179,7 @@ template <class A> std::decay_t<A> ConvertArg(const OpArg& a) {
     else if constexpr (std::is_same_v<D, float>)
         return ArgFloat(a);
     else if constexpr (std::is_same_v<D, bool>)
-        return ArgNumber(a) != 0.0;
+        return ArgBool(a);
     else if constexpr (std::is_same_v<D, std::string>)
         return ArgText(a);
     else if constexpr (std::is_same_v<D, AdEvent>)

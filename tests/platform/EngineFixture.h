@@ -34,6 +34,8 @@ class Probe : public platform::Component {
     void Again() { Log("again"); }
     void Count(std::int32_t n) { Log("count " + std::to_string(n)); }
     void Say(std::string text) { Log("say " + text); }
+    void Flag(bool on) { Log(on ? "flag on" : "flag off"); }
+    void Scale(float f) { Log("scale " + std::to_string(f)); }
 
     static void Register(platform::Registry& r) {
         r.Add<Probe>("Probe")
@@ -48,7 +50,9 @@ class Probe : public platform::Component {
             .op("Ping", &Probe::Ping)
             .op("Again", &Probe::Again)
             .op("Count", &Probe::Count)
-            .op("Say", &Probe::Say);
+            .op("Say", &Probe::Say)
+            .op("Flag", &Probe::Flag)
+            .op("Scale", &Probe::Scale);
     }
 
   protected:

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <cctype>
+#include <cfloat>
 
 using ::testing::ElementsAre;
 using testing_engine::EngineTest;
@@ -422,10 +423,17 @@ TEST_F(EngineTest, OperationArgumentsBeyondTheirTypeSaturate) {
     call("Say", OpArg::Number(2));
     call("Say", OpArg::Number(0.25));
     call("Say", OpArg::Number(-1e21));
+    // Words as a script writes them after `call`.
+    call("Flag", OpArg::String("true"));
+    call("Flag", OpArg::String("false"));
+    call("Flag", OpArg::Number(1));
+    call("Scale", OpArg::String("nan"));
+    call("Scale", OpArg::Number(1e300));
     EXPECT_THAT(Only(log(), "p "),
                 ElementsAre("p create", "p count 2147483647", "p count -2147483648",
                             "p count 2147483647", "p count 0", "p count -7", "p say 2",
-                            "p say 0.25", "p say -1e+21"));
+                            "p say 0.25", "p say -1e+21", "p flag on", "p flag off", "p flag on",
+                            "p scale 0.000000", "p scale " + std::to_string(FLT_MAX)));
 }
 
 TEST_F(EngineTest, ATemplateMayNameItselfInAFieldAndSpawnItself) {
