@@ -205,8 +205,7 @@ bool SceneParser::ParseObject(const json& j, int scope, const std::string& paren
             return false;
         }
         const std::string tname = inst.get<std::string>().substr(1);
-        if (std::find(lib_.inProgress_.begin(), lib_.inProgress_.end(), tname) !=
-            lib_.inProgress_.end()) {
+        if (std::find(lib_.parsing_.begin(), lib_.parsing_.end(), tname) != lib_.parsing_.end()) {
             Error(where, "instance", "\"@" + tname + "\" contains an instance of itself");
             return false;
         }
@@ -648,7 +647,9 @@ const SceneDef* AssetLibrary::Scene(std::string_view name, std::vector<LoadError
 
 const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<LoadError>& errors) {
     if (auto it = templates_.find(name); it != templates_.end()) {
-        if (std::find(inProgress_.begin(), inProgress_.end(), name) != inProgress_.end()) {
+        // One still being checked is whole already (its checks may name a template that
+        // contains it); one whose objects are still being read is not.
+        if (std::find(parsing_.begin(), parsing_.end(), name) != parsing_.end()) {
             errors.push_back(
                 {"templates/" + std::string(name) + ".json: contains an instance of itself"});
             return nullptr;
@@ -691,7 +692,9 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
         parser.Error("", "", "a template holds one root object");
         return fail();
     }
+    parsing_.push_back(std::string(name));
     parser.ParseObject(j, 0, "", def->root);
+    parsing_.pop_back();
     if (!local.empty()) return fail();
     // Copies of a template are named after it unless its root names itself.
     if (!j.contains("name")) def->root.name = def->name;

@@ -54,7 +54,8 @@ class AssetLibrary {
     std::map<std::string, std::unique_ptr<SceneDef>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<TemplateDef>, std::less<>> templates_;
     std::map<std::string, std::vector<LoadError>, std::less<>> failed_;
-    std::vector<std::string> inProgress_;
+    std::vector<std::string> inProgress_; // being read or checked
+    std::vector<std::string> parsing_;    // whose objects are being read: not yet whole
     mutable std::map<std::string, bool, std::less<>> assetCache_;
 };
 

@@ -444,4 +444,12 @@ TEST_F(EngineTest, ATemplateMayNameItselfInAFieldAndSpawnItself) {
     for (int i = 0; i < 3; ++i)
         Frame();
     EXPECT_EQ(engine->objects().size(), 4u);
+
+    // Naming a template that contains oneself is no loop either.
+    Write("templates/Coin.json", R"({"name": "Coin", "components": [
+        {"type": "Probe", "label": "coin", "spawn": "@Burst"}]})");
+    Write("templates/Burst.json", R"({"name": "Burst", "children": [{"instance": "@Coin"}]})");
+    Write("scenes/Pair.json", R"({"objects": [{"instance": "@Coin"}]})");
+    std::vector<platform::LoadError> errors;
+    EXPECT_TRUE(engine->LoadSceneNow("Pair", &errors)) << (errors.empty() ? "" : errors[0].message);
 }
