@@ -21,7 +21,7 @@ bool ReadFloatValue(const json& v, float& out) {
 namespace {
 
 std::string Describe(const json& v) {
-    std::string s = v.dump();
+    std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }

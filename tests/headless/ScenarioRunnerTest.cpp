@@ -326,6 +326,18 @@ TEST_F(ScenarioRunnerTest, SeedStoreAndNetworkActAtOnce) {
     EXPECT_EQ(engine->network().reachability(), platform::Reachability::LocalNetwork);
 }
 
+TEST_F(ScenarioRunnerTest, TextThatIsNotUtf8IsDumpedAndComparedNotCrashedOn) {
+    // A script's argument reaches events and the log as it was written, bytes and all.
+    engine->Record("open-url \xff\xfe");
+    engine->Log("\xc3");
+    ASSERT_TRUE(Run("load Start\ndump -\nexpect events.0 != x")) << runner->error();
+    EXPECT_THAT(out.str(), HasSubstr("\"open-url \xef\xbf\xbd\xef\xbf\xbd\""));
+    EXPECT_FALSE(Run("expect events.0.url == x"));
+    EXPECT_THAT(runner->error(), HasSubstr("not something with \"url\""));
+    EXPECT_FALSE(Run("expect log[x=1] == 1"));
+    EXPECT_FALSE(Run("expect objects[components=1] == 1"));
+}
+
 TEST_F(ScenarioRunnerTest, DumpShowsEverySectionInOrder) {
     engine->AddDumpSection("money",
                            [](platform::Engine&) { return std::string(R"({"moneyGold": 3})"); });

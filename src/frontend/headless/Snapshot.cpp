@@ -20,6 +20,12 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// JSON text of a value. Strings in a snapshot need not be UTF-8 (a script's argument
+// reaches events and the log byte for byte), so bad bytes print as U+FFFD.
+std::string Text(const ordered_json& value) {
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 // Copies `from` into an ordered object: the named keys first, in that order, then the
 // rest as they come, so a dump reads the same way every time.
 ordered_json Arrange(const json& from, std::initializer_list<const char*> first) {
@@ -90,9 +96,7 @@ bool IsScalar(const ordered_json& v) {
 }
 
 void Write(const ordered_json& value, int indent, std::string& out) {
-    const auto scalar = [&out](const ordered_json& v) {
-        out += v.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    };
+    const auto scalar = [&out](const ordered_json& v) { out += Text(v); };
     if (value.is_object()) {
         if (value.empty()) {
             out += "{}";
@@ -116,7 +120,7 @@ void Write(const ordered_json& value, int indent, std::string& out) {
         for (const auto& e : value)
             flat = flat && IsScalar(e);
         // Vectors, colours and short lists of names on one line.
-        if (flat && value.dump().size() <= 100) {
+        if (flat && Text(value).size() <= 100) {
             out += "[";
             bool first = true;
             for (const auto& e : value) {
@@ -208,7 +212,7 @@ bool FieldIs(const ordered_json& element, std::string_view field, std::string_vi
     auto it = element.find(field);
     if (it == element.end()) return false;
     if (it->is_string()) return it->get_ref<const std::string&>() == want;
-    return it->dump() == want;
+    return Text(*it) == want;
 }
 
 const ordered_json* Select(const ordered_json& array, std::string_view selector) {
@@ -282,7 +286,7 @@ const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
                 }
                 at = &(*at)[n];
             } else {
-                error = where + " is " + (at->is_array() ? "an array" : at->dump()) +
+                error = where + " is " + (at->is_array() ? "an array" : Text(*at)) +
                         ", not something with \"" + std::string(key) + "\"";
                 return nullptr;
             }
