@@ -109,6 +109,8 @@ void Engine::ClearScene() {
     objects_.clear();
     pendingStart_.clear();
     delayed_.clear();
+    dueNow_.clear();
+    dueNext_ = 0;
     delayedRemovals_.clear();
     overlapping_.clear();
     pendingClicks_.clear();
@@ -241,18 +243,22 @@ void Engine::Invoke(Component& target, std::string_view operation, float delay) 
 }
 
 void Engine::CancelInvoke(Component& target, std::string_view operation) {
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                  [&](const Delayed& d) {
-                                      return d.target.get() == &target &&
-                                             (operation.empty() || d.operation == operation);
-                                  }),
-                   delayed_.end());
+    const auto matches = [&](const Delayed& d) {
+        return d.target.get() == &target && (operation.empty() || d.operation == operation);
+    };
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), matches), delayed_.end());
+    for (std::size_t i = dueNext_; i < dueNow_.size(); ++i)
+        if (matches(dueNow_[i])) dueNow_[i].target.reset();
 }
 
 bool Engine::IsInvoking(const Component& target, std::string_view operation) const {
+    const auto matches = [&](const Delayed& d) {
+        return d.target.get() == &target && (operation.empty() || d.operation == operation);
+    };
     for (const auto& d : delayed_)
-        if (d.target.get() == &target && (operation.empty() || d.operation == operation))
-            return true;
+        if (matches(d)) return true;
+    for (std::size_t i = dueNext_; i < dueNow_.size(); ++i)
+        if (matches(dueNow_[i])) return true;
     return false;
 }
 
@@ -454,19 +460,23 @@ void Engine::RunFrameSteps() {
 
 void Engine::RunDelayed() {
     if (delayed_.empty()) return;
-    std::vector<Delayed> due;
+    // The calls due now leave the list; those made while they run wait for the next
+    // frame. CancelInvoke still reaches the ones of this batch that have not run yet.
     std::vector<Delayed> later;
     for (auto& d : delayed_)
-        (d.due <= levelTime_ ? due : later).push_back(std::move(d));
+        (d.due <= levelTime_ ? dueNow_ : later).push_back(std::move(d));
     delayed_ = std::move(later);
-    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+    std::sort(dueNow_.begin(), dueNow_.end(), [](const Delayed& a, const Delayed& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
-    for (const auto& d : due) {
+    for (dueNext_ = 0; dueNext_ < dueNow_.size();) {
+        const Delayed d = std::move(dueNow_[dueNext_++]);
         Component* c = d.target.get();
         if (c == nullptr) continue;
         if (const OpInfo* op = c->type().FindOp(d.operation)) op->call(*c, OpArg::None());
     }
+    dueNow_.clear();
+    dueNext_ = 0;
 }
 
 void Engine::EndOfFrame() {

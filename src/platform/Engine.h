@@ -209,6 +209,8 @@ class Engine {
     std::uint64_t frameCount_ = 0;
 
     std::vector<Delayed> delayed_;
+    std::vector<Delayed> dueNow_; // the delayed step's batch, run from dueNext_ on
+    std::size_t dueNext_ = 0;
     std::uint64_t delayedSeq_ = 0;
     struct DelayedRemoval {
         ObjectRef object;

@@ -34,6 +34,10 @@ class Probe : public platform::Component {
     void Again() { Log("again"); }
     void Count(std::int32_t n) { Log("count " + std::to_string(n)); }
     void Say(std::string text) { Log("say " + text); }
+    void StopAgain() {
+        Log("stop again");
+        engine().CancelInvoke(*this, "Again");
+    }
     void Flag(bool on) { Log(on ? "flag on" : "flag off"); }
     void Scale(float f) { Log("scale " + std::to_string(f)); }
 
@@ -51,6 +55,7 @@ class Probe : public platform::Component {
             .op("Again", &Probe::Again)
             .op("Count", &Probe::Count)
             .op("Say", &Probe::Say)
+            .op("StopAgain", &Probe::StopAgain)
             .op("Flag", &Probe::Flag)
             .op("Scale", &Probe::Scale);
     }

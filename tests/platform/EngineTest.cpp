@@ -179,6 +179,18 @@ TEST_F(EngineTest, DelayedCallsStandStillAtTimeScaleZeroAndDieWithTheirScene) {
     EXPECT_TRUE(Only(log(), "p ping").empty()) << ::testing::PrintToString(log());
 }
 
+TEST_F(EngineTest, ADelayedCallCancelledByAnotherDueInTheSameFrameDoesNotRun) {
+    LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");
+    auto* p = engine->FindByPath("P")->GetComponent<testing_engine::Probe>();
+    engine->Invoke(*p, "StopAgain", 0.01f);
+    engine->Invoke(*p, "Again", 0.01f);
+    engine->Invoke(*p, "Ping", 0.012f);
+    Frame();
+    EXPECT_THAT(Only(log(), "p "),
+                ElementsAre("p create", "p start", "p frame", "p stop again", "p ping"));
+    EXPECT_FALSE(engine->IsInvoking(*p));
+}
+
 TEST_F(EngineTest, LevelTimeAndFrameTimeFollowTheTimeScaleAndTheFrameTimeCap) {
     LoadScene("[]");
     Frame();
