@@ -35,6 +35,16 @@ std::int32_t RoundHalfAwayFromZero(float value) {
     return static_cast<std::int32_t>(r);
 }
 
+std::int32_t TruncateToInt32(float value) {
+    if (std::isnan(value)) return 0;
+    const double t = std::trunc(static_cast<double>(value));
+    if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(t);
+}
+
 std::string FormatRounded(float value) {
     return FormatInt(RoundHalfAwayFromZero(value));
 }

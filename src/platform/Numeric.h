@@ -15,6 +15,9 @@ std::string FormatInt(std::int32_t value);
 
 // The "0" number format of labels: the nearest whole number, halves away from zero.
 std::int32_t RoundHalfAwayFromZero(float value);
+
+// Whole units toward zero (a clock's seconds), held at the int32 limits; NaN gives 0.
+std::int32_t TruncateToInt32(float value);
 std::string FormatRounded(float value);
 
 } // namespace platform

@@ -7,24 +7,9 @@
 #include "platform/Text.h"
 #include "progress/Visibility.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace game {
-
-namespace {
-
-// Whole seconds left, truncated toward zero. A duration set beyond the int32 range would
-// make the plain conversion undefined, so it is held at the limit.
-std::int32_t WholeSeconds(float seconds) {
-    const float t = std::trunc(seconds);
-    if (t >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (t <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(t);
-}
-
-} // namespace
 
 void Shield::OnStart() {
     SetShown(shield, false);
@@ -54,7 +39,7 @@ void Shield::OnFrame() {
     if (shield.get() != nullptr && label != nullptr && label->enabled() && timeOfWork > 0.0f &&
         shieldCollider.get() != nullptr) {
         timeOfWork -= engine().deltaTime();
-        label->text = platform::FormatInt(WholeSeconds(timeOfWork));
+        label->text = platform::FormatInt(platform::TruncateToInt32(timeOfWork));
     } else if (label != nullptr) {
         label->SetEnabled(false);
     }

@@ -15,11 +15,8 @@ void Timer::Register(platform::Registry& registry) {
 void Timer::OnFrame() {
     platform::Text* label = timer.get();
     if (label == nullptr) return;
-    // Whole seconds, the fraction dropped. The clamp keeps the conversion defined even
-    // for a scene left running for decades.
-    const float t = engine().levelTime();
-    const float limit = 2147483520.0f; // the largest float below 2^31
-    label->text = platform::FormatInt(static_cast<std::int32_t>(t < limit ? t : limit));
+    // Whole seconds, the fraction dropped.
+    label->text = platform::FormatInt(platform::TruncateToInt32(engine().levelTime()));
 }
 
 } // namespace game

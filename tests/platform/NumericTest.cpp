@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 TEST(Numeric, CurrencyArithmeticSaturatesInsteadOfOverflowing) {
@@ -23,5 +24,11 @@ TEST(Numeric, LabelsRoundHalvesAwayFromZeroAndPrintPlainDigits) {
     for (const auto& c : cases)
         EXPECT_EQ(platform::FormatRounded(c.in), c.out) << c.in;
     EXPECT_EQ(platform::FormatInt(-42), "-42");
+    // Clocks truncate toward zero and stay defined at any float.
+    EXPECT_EQ(platform::TruncateToInt32(2.99f), 2);
+    EXPECT_EQ(platform::TruncateToInt32(-2.99f), -2);
+    EXPECT_EQ(platform::TruncateToInt32(1e12f), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(platform::TruncateToInt32(-1e12f), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(platform::TruncateToInt32(std::nanf("")), 0);
     EXPECT_EQ(platform::FormatInt(std::numeric_limits<std::int32_t>::min()), "-2147483648");
 }
