@@ -1,9 +1,9 @@
 // Frame and scene-load costs of the engine, on scenes shaped like a busy run: many
 // scrolling objects with trigger colliders plus the run screen's UI.
 
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/PlatformComponents.h"
 
 #include <benchmark/benchmark.h>
 

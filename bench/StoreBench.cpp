@@ -1,7 +1,7 @@
 // The settings store is read in every frame step of most shop and menu components, so a
 // read must stay cheap and must never allocate.
 
-#include "platform/SettingsStore.h"
+#include "platform/store/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 

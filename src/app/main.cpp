@@ -1,14 +1,14 @@
 // fivelanes: the command line, the engine's set-up, and the choice of front end.
 
+#include "frontend/common/DesktopServices.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "game/Game.h"
-#include "platform/AssetLibrary.h"
-#include "platform/DesktopServices.h"
-#include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Registry.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Services.h"
+#include "platform/scene/PlatformComponents.h"
+#include "platform/scene/Registry.h"
+#include "platform/store/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
 

@@ -5,7 +5,7 @@
 #include "run/RunComponents.h"
 #include "spawning/SpawningComponents.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 

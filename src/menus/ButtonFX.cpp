@@ -1,6 +1,6 @@
 #include "menus/ButtonFX.h"
 
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

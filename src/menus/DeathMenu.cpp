@@ -1,7 +1,7 @@
 #include "menus/DeathMenu.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
 #include "progress/GameMoney.h"
 #include "progress/MoneyCounters.h"
 #include "progress/StoredKeys.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "menus/MenuAds.h"
-#include "platform/Ads.h"
-#include "platform/Button.h"
-#include "platform/Handles.h"
-#include "platform/Text.h"
+#include "platform/ads/Ads.h"
+#include "platform/core/Handles.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "menus/Instagram.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 

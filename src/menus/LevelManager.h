@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/ui/Button.h"
 #include "progress/ShopEntry.h"
 
 #include <cstdint>

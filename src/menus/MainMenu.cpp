@@ -1,7 +1,7 @@
 #include "menus/MainMenu.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "menus/MainScore.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
 #include "progress/StoredKeys.h"
 #include "progress/Visibility.h"
 

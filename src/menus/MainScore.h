@@ -1,9 +1,9 @@
 #pragma once
 
 #include "menus/ScoreBoard.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Text.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/ui/Text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "menus/MenuAds.h"
 
-#include "platform/AdUnits.h"
-#include "platform/Engine.h"
+#include "platform/ads/AdUnits.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 

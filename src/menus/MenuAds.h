@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Ads.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/OpArg.h"
-#include "platform/Registry.h"
+#include "platform/ads/Ads.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/core/OpArg.h"
+#include "platform/scene/Registry.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "menus/SceneFirst.h"
 #include "menus/ScoreManager.h"
 #include "menus/WiFi.h"
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "progress/StoredKeys.h"
 
 #include <string>

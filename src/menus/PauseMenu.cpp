@@ -1,8 +1,8 @@
 #include "menus/PauseMenu.h"
 
-#include "platform/AdUnits.h"
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
+#include "platform/ads/AdUnits.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
 #include "progress/StoredKeys.h"
 #include "progress/Visibility.h"
 #include "run/PlayerController.h"

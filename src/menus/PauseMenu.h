@@ -1,11 +1,11 @@
 #pragma once
 
 #include "menus/MenuAds.h"
-#include "platform/Ads.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Handles.h"
-#include "platform/OpArg.h"
+#include "platform/ads/Ads.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Handles.h"
+#include "platform/core/OpArg.h"
+#include "platform/ui/Button.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "menus/SceneChange.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "progress/StoredKeys.h"
 
 namespace game {

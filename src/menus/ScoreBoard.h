@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Registry.h"
-#include "platform/SettingsStore.h"
+#include "platform/scene/Registry.h"
+#include "platform/store/SettingsStore.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "menus/ScoreManager.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace game {
 

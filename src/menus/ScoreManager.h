@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menus/ScoreBoard.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace platform {
 class Registry;

@@ -1,6 +1,6 @@
 #include "menus/WiFi.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "progress/StoredKeys.h"
 #include "progress/Visibility.h"
 

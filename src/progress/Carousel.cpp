@@ -1,6 +1,6 @@
 #include "progress/Carousel.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace game {
 

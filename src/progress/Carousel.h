@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/core/Math.h"
 
 #include <cstdint>
 

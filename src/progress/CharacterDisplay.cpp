@@ -1,6 +1,6 @@
 #include "progress/CharacterDisplay.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "progress/Visibility.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Registry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/scene/Registry.h"
 #include "progress/StoredKeys.h"
 
 #include <string>

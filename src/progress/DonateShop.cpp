@@ -1,9 +1,9 @@
 #include "progress/DonateShop.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

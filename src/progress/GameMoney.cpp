@@ -1,9 +1,9 @@
 #include "progress/GameMoney.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handles.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
 #include "progress/MoneyCounters.h"
 
 #include <cstdint>

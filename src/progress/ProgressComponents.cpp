@@ -1,8 +1,8 @@
 #include "progress/ProgressComponents.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
 #include "progress/DonateShop.h"
 #include "progress/GameMoney.h"
 #include "progress/MoneyCounters.h"

@@ -1,8 +1,8 @@
 #include "progress/SelectionScript.h"
 
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Registry.h"
 #include "progress/Visibility.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Handles.h"
+#include "platform/core/Handles.h"
 #include "progress/Carousel.h"
 
 namespace platform {

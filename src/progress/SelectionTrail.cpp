@@ -1,6 +1,6 @@
 #include "progress/SelectionTrail.h"
 
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "progress/Shield.h"
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "progress/Visibility.h"
 
 #include <cstdint>

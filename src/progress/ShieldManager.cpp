@@ -1,7 +1,7 @@
 #include "progress/ShieldManager.h"
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Registry.h"
 #include "progress/Visibility.h"
 
 namespace game {

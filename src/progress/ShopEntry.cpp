@@ -1,10 +1,10 @@
 #include "progress/ShopEntry.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "progress/StoredKeys.h"
 #include "progress/Visibility.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "progress/StoredKeys.h"
 
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
+#include "platform/store/SettingsStore.h"
 
 namespace game::keys {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handles.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
 
 namespace platform {
 class Registry;

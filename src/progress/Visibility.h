@@ -5,9 +5,9 @@
 // show. A reference left unset in a scene (or whose object is gone) is skipped rather than
 // dereferenced.
 
-#include "platform/GameObject.h"
-#include "platform/Handles.h"
-#include "platform/Text.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handles.h"
+#include "platform/ui/Text.h"
 
 #include <cstddef>
 #include <cstdint>

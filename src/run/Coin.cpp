@@ -1,6 +1,6 @@
 #include "run/Coin.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "run/Mover.h"
 
 namespace game {

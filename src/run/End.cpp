@@ -1,8 +1,8 @@
 #include "run/End.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
 #include "progress/StoredKeys.h"
 #include "run/Mover.h"
 #include "run/PlayerController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Component.h"
 
 #include <string_view>
 

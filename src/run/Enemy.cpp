@@ -1,7 +1,7 @@
 #include "run/Enemy.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
 #include "run/Mover.h"
 #include "run/PlayerController.h"
 #include "run/RunLookups.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Assets.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/core/Math.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Image.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "run/PlayerMenu.h"
 
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "run/HeartRow.h"
 
 namespace game {

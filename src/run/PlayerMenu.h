@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Image.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/ui/Image.h"
 
 #include <cstdint>
 

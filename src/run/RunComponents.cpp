@@ -1,6 +1,6 @@
 #include "run/RunComponents.h"
 
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "progress/StoredKeys.h"
 #include "run/Coin.h"
 #include "run/CoinFalse.h"

@@ -1,6 +1,6 @@
 #include "run/RunLookups.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "run/PlayerController.h"
 
 namespace game {

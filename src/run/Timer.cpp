@@ -1,8 +1,8 @@
 #include "run/Timer.h"
 
-#include "platform/Engine.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "spawning/Finish.h"
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Registry.h"
 #include "progress/StoredKeys.h"
 #include "run/Mover.h"
 

@@ -1,6 +1,6 @@
 #include "spawning/LaneShuffle.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "spawning/SpawnerCoins.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <cstddef>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
-#include "platform/Math.h"
-#include "platform/Numeric.h"
-#include "platform/Registry.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
+#include "platform/core/Math.h"
+#include "platform/core/Numeric.h"
+#include "platform/scene/Registry.h"
 #include "run/TimeTable.h"
 #include "spawning/SpawnSchedules.h"
 

@@ -1,6 +1,6 @@
 #include "spawning/SpawnerEnemies.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "spawning/LaneShuffle.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Handles.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handles.h"
 
 #include <vector>
 

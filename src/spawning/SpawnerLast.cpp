@@ -1,7 +1,7 @@
 #include "spawning/SpawnerLast.h"
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "spawning/SpawningComponents.h"
 
-#include "platform/Registry.h"
+#include "platform/scene/Registry.h"
 #include "spawning/Finish.h"
 #include "spawning/SpawnerCoinLast.h"
 #include "spawning/SpawnerCoins.h"

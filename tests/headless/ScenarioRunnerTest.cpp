@@ -1,12 +1,12 @@
 #include "frontend/headless/ScenarioRunner.h"
 #include "frontend/headless/Snapshot.h"
 
-#include "platform/AssetLibrary.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Random.h"
-#include "platform/Registry.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/scene/PlatformComponents.h"
+#include "platform/scene/Registry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "frontend/headless/ScenarioRunner.h"
 #include "game/Game.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Registry.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/PlatformComponents.h"
+#include "platform/scene/Registry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

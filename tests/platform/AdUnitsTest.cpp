@@ -1,5 +1,5 @@
-#include "platform/AdUnits.h"
-#include "platform/AssetLibrary.h"
+#include "platform/ads/AdUnits.h"
+#include "platform/assets/AssetLibrary.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

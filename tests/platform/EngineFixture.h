@@ -3,9 +3,9 @@
 // A fresh engine over scene files written by the test itself, with a probe component
 // that logs its hooks, so tests can read the frame order back.
 
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/PlatformComponents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

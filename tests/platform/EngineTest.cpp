@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 #include <cctype>
 #include <cfloat>

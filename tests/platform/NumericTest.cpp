@@ -1,4 +1,4 @@
-#include "platform/Numeric.h"
+#include "platform/core/Numeric.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/SimulatedAds.h"
-#include "platform/Ads.h"
+#include "platform/ads/SimulatedAds.h"
+#include "platform/ads/Ads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // frame by frame at 1/60 s.
 
 #include "game/Game.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/PlatformComponents.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ProgressFixture.h"
 
-#include "platform/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "progress/SelectionScript.h"
 #include "progress/SelectionTrail.h"
 #include "progress/TrailTransform.h"

@@ -4,10 +4,10 @@
 // that drive whole frames and look at the objects in between.
 
 #include "game/Game.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/PlatformComponents.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/PlatformComponents.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

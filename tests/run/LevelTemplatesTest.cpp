@@ -1,6 +1,6 @@
 #include "run/GameFixture.h"
 
-#include "platform/SceneDef.h"
+#include "platform/scene/SceneDef.h"
 #include "progress/MoneyCounters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "run/GameFixture.h"
 
-#include "platform/BoxCollider.h"
-#include "platform/Image.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Image.h"
 #include "run/PlayerController.h"
 #include "run/PlayerMenu.h"
 

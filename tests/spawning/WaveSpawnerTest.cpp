@@ -1,6 +1,6 @@
 #include "run/GameFixture.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "spawning/SpawnerEnemies.h"
 #include "spawning/SpawnerEnemiesLast.h"
 

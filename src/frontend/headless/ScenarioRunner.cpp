@@ -2,14 +2,14 @@
 
 #include "frontend/headless/Snapshot.h"
 
-#include "platform/Ads.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/OpArg.h"
-#include "platform/Registry.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/ads/Ads.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/OpArg.h"
+#include "platform/core/Services.h"
+#include "platform/scene/Registry.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "frontend/headless/Snapshot.h"
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/Registry.h"
 
 #include <cmath>
 #include <cstddef>

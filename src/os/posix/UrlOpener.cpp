@@ -1,0 +1,67 @@
+#include "os/posix/UrlOpener.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#define FIVELANES_HAVE_SPAWN 1
+#endif
+
+namespace platform {
+
+UrlOpener::UrlOpener(std::string program) : program_(std::move(program)) {}
+
+UrlOpener::~UrlOpener() {
+    Reap(false);
+}
+
+std::string UrlOpener::ProgramFromEnvironment(const std::function<const char*(const char*)>& env) {
+    if (env)
+        if (const char* p = env(kProgramEnv); p != nullptr && *p != '\0') return p;
+    return kDefaultProgram;
+}
+
+bool UrlOpener::Open(const std::string& url, std::string* error) {
+    Reap(false);
+    if (url.empty() || url.front() == '-') {
+        if (error) *error = "refusing to open \"" + url + "\"";
+        return false;
+    }
+#ifdef FIVELANES_HAVE_SPAWN
+    std::string program = program_;
+    std::string address = url;
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        if (error) *error = program_ + ": " + std::strerror(rc);
+        return false;
+    }
+    children_.push_back(static_cast<int>(pid));
+    return true;
+#else
+    if (error) *error = "opening addresses is not supported here";
+    return false;
+#endif
+}
+
+void UrlOpener::Reap(bool wait) {
+#ifdef FIVELANES_HAVE_SPAWN
+    for (auto it = children_.begin(); it != children_.end();) {
+        int status = 0;
+        const pid_t r = waitpid(static_cast<pid_t>(*it), &status, wait ? 0 : WNOHANG);
+        if (r == 0)
+            ++it; // still running
+        else if (r < 0 && errno == EINTR && wait)
+            continue; // try again
+        else
+            it = children_.erase(it); // exited, or not ours
+    }
+#else
+    (void)wait;
+#endif
+}
+
+} // namespace platform

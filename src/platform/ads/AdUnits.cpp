@@ -1,0 +1,98 @@
+#include "platform/ads/AdUnits.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+struct AdUnitCache {
+    bool loaded = false;
+    AdUnitIds ids;
+};
+
+struct Entry {
+    const char* key;
+    const char* env;
+    std::string AdUnitIds::*member;
+};
+
+constexpr Entry kEntries[] = {
+    {"banner", kBannerUnitEnv, &AdUnitIds::banner},
+    {"interstitial", kInterstitialUnitEnv, &AdUnitIds::interstitial},
+    {"rewarded", kRewardedUnitEnv, &AdUnitIds::rewarded},
+};
+
+} // namespace
+
+AdUnitIds ParseAdUnitIds(const std::string& json, std::vector<std::string>& warnings) {
+    AdUnitIds ids;
+    const auto doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        warnings.push_back("config/ads.json: not a JSON object");
+        return ids;
+    }
+    for (const auto& e : kEntries) {
+        const auto it = doc.find(e.key);
+        if (it == doc.end())
+            warnings.push_back(std::string("config/ads.json: no \"") + e.key + "\" identifier");
+        else if (!it->is_string())
+            warnings.push_back(std::string("config/ads.json: \"") + e.key + "\" is not a string");
+        else
+            ids.*e.member = it->get<std::string>();
+    }
+    return ids;
+}
+
+void ApplyAdUnitOverrides(AdUnitIds& ids, const EnvLookup& env) {
+    if (!env) return;
+    for (const auto& e : kEntries)
+        if (const char* v = env(e.env)) ids.*e.member = v;
+}
+
+AdUnitIds LoadAdUnitIds(const AssetLibrary& assets, const EnvLookup& env,
+                        std::vector<std::string>& warnings) {
+    AdUnitIds ids;
+    if (const auto file = assets.Find("config/ads.json")) {
+        std::ifstream in(*file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad())
+            warnings.push_back(file->string() + ": cannot be read");
+        else
+            ids = ParseAdUnitIds(text.str(), warnings);
+    } else {
+        warnings.push_back("config/ads.json: not found in the asset folders");
+    }
+    ApplyAdUnitOverrides(ids, env);
+    return ids;
+}
+
+const AdUnitIds& AdUnits(Engine& engine) {
+    auto& cache = engine.LongLived<AdUnitCache>();
+    if (!cache.loaded) {
+        std::vector<std::string> warnings;
+        cache.ids = LoadAdUnitIds(
+            engine.assets(), [](const char* n) { return std::getenv(n); }, warnings);
+        for (const auto& w : warnings)
+            std::cerr << "warning: " << w << '\n';
+        cache.loaded = true;
+    }
+    return cache.ids;
+}
+
+void SetAdUnits(Engine& engine, AdUnitIds ids) {
+    auto& cache = engine.LongLived<AdUnitCache>();
+    cache.ids = std::move(ids);
+    cache.loaded = true;
+}
+
+} // namespace platform

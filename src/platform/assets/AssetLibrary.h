@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct SceneDef;
+struct TemplateDef;
+
+// Asset folders, in lookup order (overlays from --assets first, the built-in folder
+// last), and the parsed, checked scene and template files, cached by name.
+class AssetLibrary {
+  public:
+    explicit AssetLibrary(Registry& registry);
+    ~AssetLibrary();
+
+    void AddOverlay(const std::filesystem::path& dir); // in front of every folder so far
+    void AddFolder(const std::filesystem::path& dir);  // behind every folder so far
+    const std::vector<std::filesystem::path>& folders() const { return folders_; }
+
+    // The first folder's file at this relative path.
+    std::optional<std::filesystem::path> Find(std::string_view relative) const;
+
+    // Scenes of assets/build.json, in build order.
+    const std::vector<std::string>& BuildScenes(std::vector<LoadError>* errors = nullptr);
+    int BuildIndexOf(std::string_view scene);
+
+    // Parsed and checked once; nullptr (and errors) when the file has problems.
+    const SceneDef* Scene(std::string_view name, std::vector<LoadError>& errors);
+    const TemplateDef* Template(std::string_view name, std::vector<LoadError>& errors);
+
+    bool HasSprite(std::string_view name) const;
+    bool HasSound(std::string_view name) const;
+    std::optional<std::filesystem::path> SpriteFile(std::string_view name) const;
+    std::optional<std::filesystem::path> SoundFile(std::string_view name) const;
+
+    // Drops every cached file (after the folders change).
+    void Clear();
+
+  private:
+    friend class SceneParser;
+    Registry* registry_;
+    std::vector<std::filesystem::path> folders_;
+    bool buildLoaded_ = false;
+    std::vector<std::string> build_;
+    std::map<std::string, std::unique_ptr<SceneDef>, std::less<>> scenes_;
+    std::map<std::string, std::unique_ptr<TemplateDef>, std::less<>> templates_;
+    std::map<std::string, std::vector<LoadError>, std::less<>> failed_;
+    std::vector<std::string> inProgress_; // being read or checked
+    std::vector<std::string> parsing_;    // whose objects are being read: not yet whole
+    mutable std::map<std::string, bool, std::less<>> assetCache_;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/assets/Assets.h"
+#include "platform/core/Component.h"
+
+#include <string>
+
+namespace platform {
+
+// Plays clips on the "music" or "sounds" group of the mixer. A looping source with a
+// clip starts playing at its creation step (the scene's music).
+class AudioSource : public Component {
+  public:
+    std::string group = "sounds";
+    AudioClip clip;
+    bool loop = false;
+
+    // Plays a clip once over whatever the source plays; an empty clip does nothing.
+    void PlayOneShot(const AudioClip& c);
+    void Play(); // the source's own clip
+    void Pause();
+    void UnPause();
+    bool isPaused() const { return paused_; }
+
+  protected:
+    void OnCreate() override;
+
+  private:
+    bool paused_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,537 @@
+#include "platform/core/Engine.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
+#include "platform/scene/SceneBuilder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace platform {
+
+Engine::Engine(Registry& registry)
+    : registry_(&registry), assets_(std::make_unique<AssetLibrary>(registry)),
+      slots_(std::make_unique<ObjectSlots>()),
+      store_([](const std::string& w) { std::cerr << "fivelanes: " << w << "\n"; }),
+      ads_([this](const std::string& e) { Record(e); }) {}
+
+Engine::~Engine() {
+    ClearScene();
+}
+
+const TypeInfo* Engine::RequireType(const std::type_info& cpp) const {
+    const TypeInfo* t = registry_->Find(cpp);
+    if (t == nullptr) {
+        std::cerr << "fivelanes: component type " << cpp.name() << " is not registered\n";
+        std::abort();
+    }
+    return t;
+}
+
+// ---- Scenes ------------------------------------------------------------------------------
+
+bool Engine::LoadSceneNow(std::string_view name, std::vector<LoadError>* errors) {
+    return ApplySceneLoad(std::string(name), errors);
+}
+
+bool Engine::LoadSceneNow(int buildIndex, std::vector<LoadError>* errors) {
+    std::vector<LoadError> local;
+    auto& errs = errors != nullptr ? *errors : local;
+    const auto& scenes = assets_->BuildScenes(&errs);
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= scenes.size()) {
+        errs.push_back({"build.json: no scene at build index " + std::to_string(buildIndex)});
+        if (errors == nullptr)
+            for (const auto& e : local)
+                std::cerr << "fivelanes: " << e.message << "\n";
+        return false;
+    }
+    return ApplySceneLoad(scenes[static_cast<std::size_t>(buildIndex)], errors);
+}
+
+void Engine::LoadScene(std::string_view name) {
+    loadRequested_ = true;
+    loadName_ = std::string(name);
+    loadIndex_ = -1;
+}
+
+void Engine::LoadScene(int buildIndex) {
+    loadRequested_ = true;
+    loadName_.clear();
+    loadIndex_ = buildIndex;
+}
+
+void Engine::ReloadScene() {
+    if (sceneBuildIndex_ >= 0)
+        LoadScene(sceneBuildIndex_);
+    else
+        LoadScene(sceneName_);
+}
+
+bool Engine::ApplySceneLoad(const std::string& name, std::vector<LoadError>* errors) {
+    std::vector<LoadError> local;
+    auto& errs = errors != nullptr ? *errors : local;
+    const std::size_t before = errs.size();
+    const SceneDef* def = assets_->Scene(name, errs);
+    if (def == nullptr || errs.size() != before) {
+        if (errors == nullptr)
+            for (const auto& e : local)
+                std::cerr << "fivelanes: " << e.message << "\n";
+        return false;
+    }
+    ClearScene();
+    // This load is the newest request; the new scene's creation steps may make another.
+    loadRequested_ = false;
+    store_.Save(); // every scene change writes what the last scene changed
+    sceneName_ = name;
+    sceneBuildIndex_ = assets_->BuildIndexOf(name);
+    levelTime_ = 0.0;
+    deltaTime_ = 0.0f;
+    Record("scene " + name);
+    SceneBuilder builder(*this);
+    builder.BuildScene(*def);
+    return true;
+}
+
+void Engine::ClearScene() {
+    for (auto& obj : objects_) {
+        auto& e = slots_->entries[obj->ref_.index_];
+        e.object = nullptr;
+        ++e.generation;
+        slots_->freeList.push_back(obj->ref_.index_);
+    }
+    // Children first would not matter: every object goes at once.
+    for (auto& obj : objects_)
+        obj->children_.clear();
+    objects_.clear();
+    pendingStart_.clear();
+    delayed_.clear();
+    dueNow_.clear();
+    dueNext_ = 0;
+    delayedRemovals_.clear();
+    overlapping_.clear();
+    pendingClicks_.clear();
+    pendingSliders_.clear();
+    anyRemoval_ = false;
+    ads_.DropSceneAds();
+}
+
+// ---- Objects -----------------------------------------------------------------------------
+
+void Engine::Register(std::unique_ptr<GameObject> object) {
+    std::uint32_t index;
+    if (!slots_->freeList.empty()) {
+        index = slots_->freeList.back();
+        slots_->freeList.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_->entries.size());
+        slots_->entries.push_back({});
+    }
+    auto& e = slots_->entries[index];
+    e.object = object.get();
+    object->ref_ = ObjectRef(slots_.get(), index, e.generation);
+    objects_.push_back(std::move(object));
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, NextId());
+    obj->name_ = std::move(name);
+    GameObject& ref = *obj;
+    Register(std::move(obj));
+    if (parent != nullptr) ref.SetParent(parent, false);
+    return ref;
+}
+
+Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
+    auto c = type.make();
+    c->owner_ = &object;
+    c->type_ = &type;
+    Component& ref = *c;
+    if (dynamic_cast<BoxCollider*>(&ref) != nullptr)
+        ref.shape_ = 1;
+    else if (dynamic_cast<CircleCollider*>(&ref) != nullptr)
+        ref.shape_ = 2;
+    if (ref.shape_ != 0) ++object.colliders_;
+    object.components_.push_back(std::move(c));
+    if (object.created_) {
+        // A component added to a live object gets its creation step at once.
+        ref.created_ = true;
+        ref.OnCreate();
+        pendingStart_.push_back(&ref);
+    }
+    return ref;
+}
+
+void Engine::RunCreate(GameObject& object) {
+    if (object.created_) return;
+    object.created_ = true;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->created_) continue;
+        c->created_ = true;
+        pendingStart_.push_back(c);
+        c->OnCreate();
+    }
+}
+
+void Engine::OnActivated(GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    RunCreate(object);
+    // Copy: creation steps may change the hierarchy.
+    const std::vector<GameObject*> kids = object.children_;
+    for (GameObject* child : kids)
+        if (child->activeSelf()) OnActivated(*child);
+}
+
+void Engine::Activate(GameObject& object) {
+    OnActivated(object);
+}
+
+ObjectRef Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& obj : objects_)
+        if (obj->tag_ == tag && obj->activeInHierarchy()) return obj->ref_;
+    return {};
+}
+
+GameObject* Engine::FindByPath(std::string_view path) const {
+    for (const auto& obj : objects_) {
+        // Cheap test on the last segment before building the whole path.
+        const auto slash = path.rfind('/');
+        const std::string_view last =
+            slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (obj->name_ != last) continue;
+        if (obj->path() == path) return obj.get();
+    }
+    return nullptr;
+}
+
+ObjectRef Engine::Spawn(const TemplateRef& tmpl, const Vec3& position) {
+    if (tmpl.def == nullptr) return {};
+    SceneBuilder builder(*this);
+    GameObject* root = builder.BuildTemplate(*tmpl.def, position);
+    return root != nullptr ? root->ref_ : ObjectRef();
+}
+
+void Engine::MarkForRemoval(GameObject& object) {
+    object.removing_ = true;
+    anyRemoval_ = true;
+    for (GameObject* child : object.children_)
+        MarkForRemoval(*child);
+}
+
+void Engine::Destroy(GameObject& object, float delay) {
+    if (delay <= 0.0f) {
+        MarkForRemoval(object);
+        return;
+    }
+    delayedRemovals_.push_back({object.ref_, levelTime_ + static_cast<double>(delay)});
+}
+
+// ---- Delayed calls -----------------------------------------------------------------------
+
+void Engine::Invoke(Component& target, std::string_view operation, float delay) {
+    if (target.type().FindOp(operation) == nullptr) {
+        std::cerr << "fivelanes: " << target.type().name << " has no operation "
+                  << std::string(operation) << " to call later\n";
+        return;
+    }
+    delayed_.push_back({target.self(), std::string(operation),
+                        levelTime_ + static_cast<double>(std::max(delay, 0.0f)), delayedSeq_++});
+}
+
+void Engine::CancelInvoke(Component& target, std::string_view operation) {
+    const auto matches = [&](const Delayed& d) {
+        return d.target.get() == &target && (operation.empty() || d.operation == operation);
+    };
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), matches), delayed_.end());
+    for (std::size_t i = dueNext_; i < dueNow_.size(); ++i)
+        if (matches(dueNow_[i])) dueNow_[i].target.reset();
+}
+
+bool Engine::IsInvoking(const Component& target, std::string_view operation) const {
+    const auto matches = [&](const Delayed& d) {
+        return d.target.get() == &target && (operation.empty() || d.operation == operation);
+    };
+    for (const auto& d : delayed_)
+        if (matches(d)) return true;
+    for (std::size_t i = dueNext_; i < dueNow_.size(); ++i)
+        if (matches(dueNow_[i])) return true;
+    return false;
+}
+
+// ---- Services ----------------------------------------------------------------------------
+
+void Engine::OpenUrl(const std::string& url) {
+    Record("open-url " + url);
+    if (opener_) opener_(url);
+}
+
+void Engine::Quit() {
+    Record("quit");
+    quit_ = true;
+}
+
+void Engine::Log(const std::string& line) {
+    log_.push_back(line);
+    if (logSink_)
+        logSink_(line);
+    else
+        std::cerr << line << "\n";
+}
+
+void Engine::Record(std::string event) {
+    if (recording_) events_.push_back(std::move(event));
+}
+
+bool Engine::Clickable(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    const auto* b = object.GetComponent<Button>();
+    return b != nullptr && b->enabled() && b->interactable;
+}
+
+// ---- The frame ---------------------------------------------------------------------------
+
+void Engine::Frame(double realDt) {
+    if (!(realDt > 0.0)) realDt = 0.0; // also catches NaN
+    const double dt = static_cast<double>(timeScale_) * std::min(realDt, kMaxFrameTime);
+    levelTime_ += dt;
+    deltaTime_ = static_cast<float>(dt);
+    ++frameCount_;
+    store_.Tick(realDt);
+    ads_.Tick(realDt);
+
+    RunStarts();
+    RunInput();
+    ads_.Deliver();
+    if (deltaTime_ > 0.0f) RunContacts();
+    RunFrameSteps();
+    RunDelayed();
+    EndOfFrame();
+}
+
+void Engine::RunStarts() {
+    // Creation order: by object id, then component order on the object.
+    auto order = [](const Component* a, const Component* b) {
+        return a->owner_->id_ < b->owner_->id_;
+    };
+    for (;;) {
+        std::stable_sort(pendingStart_.begin(), pendingStart_.end(), order);
+        std::vector<Component*> ready;
+        std::vector<Component*> waiting;
+        for (Component* c : pendingStart_) {
+            if (c->started_) continue;
+            if (c->enabled_ && c->owner_->activeInHierarchy())
+                ready.push_back(c);
+            else
+                waiting.push_back(c);
+        }
+        pendingStart_ = std::move(waiting);
+        if (ready.empty()) return;
+        for (Component* c : ready) {
+            if (c->started_) continue;
+            c->started_ = true;
+            c->OnStart();
+        }
+    }
+}
+
+void Engine::RunInput() {
+    touches_ = std::move(pendingTouches_);
+    pendingTouches_.clear();
+    auto clicks = std::move(pendingClicks_);
+    pendingClicks_.clear();
+    for (const ObjectRef& ref : clicks) {
+        GameObject* obj = ref.get();
+        if (obj == nullptr || !Clickable(*obj)) continue;
+        obj->GetComponent<Button>()->Click();
+    }
+    auto sliders = std::move(pendingSliders_);
+    pendingSliders_.clear();
+    for (const auto& s : sliders) {
+        GameObject* obj = s.slider.get();
+        if (obj == nullptr || !obj->activeInHierarchy()) continue;
+        auto* slider = obj->GetComponent<Slider>();
+        if (slider != nullptr && slider->enabled()) slider->SetValue(s.value);
+    }
+}
+
+namespace {
+bool Overlap(float aMinX, float aMaxX, float aMinY, float aMaxY, float bMinX, float bMaxX,
+             float bMinY, float bMaxY) {
+    return aMinX < bMaxX && bMinX < aMaxX && aMinY < bMaxY && bMinY < aMaxY;
+}
+} // namespace
+
+void Engine::RunContacts() {
+    proxies_.clear();
+    for (const auto& obj : objects_) {
+        if (obj->colliders_ == 0 || !obj->activeInHierarchy()) continue;
+        const Vec3 p = obj->position();
+        for (const auto& c : obj->components_) {
+            if (c->shape_ == 0 || !c->enabled_) continue;
+            if (c->shape_ == 1) {
+                const auto* box = static_cast<const BoxCollider*>(c.get());
+                const float cx = p.x + box->offset.x;
+                const float cy = p.y + box->offset.y;
+                const float hx = box->size.x * 0.5f;
+                const float hy = box->size.y * 0.5f;
+                proxies_.push_back(
+                    {obj.get(), cx - hx, cx + hx, cy - hy, cy + hy, false, cx, cy, 0});
+            } else {
+                const auto* circle = static_cast<const CircleCollider*>(c.get());
+                const float cx = p.x + circle->offset.x;
+                const float cy = p.y + circle->offset.y;
+                const float r = circle->radius;
+                proxies_.push_back({obj.get(), cx - r, cx + r, cy - r, cy + r, true, cx, cy, r});
+            }
+        }
+    }
+    std::sort(proxies_.begin(), proxies_.end(),
+              [](const ColliderProxy& a, const ColliderProxy& b) { return a.minX < b.minX; });
+    current_.clear();
+    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+        const auto& a = proxies_[i];
+        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].minX < a.maxX; ++j) {
+            const auto& b = proxies_[j];
+            if (a.object == b.object) continue;
+            if (!Overlap(a.minX, a.maxX, a.minY, a.maxY, b.minX, b.maxX, b.minY, b.maxY)) continue;
+            bool touching = true;
+            if (a.circle && b.circle) {
+                const float dx = a.cx - b.cx, dy = a.cy - b.cy, r = a.radius + b.radius;
+                touching = dx * dx + dy * dy < r * r;
+            } else if (a.circle || b.circle) {
+                const auto& c = a.circle ? a : b;
+                const auto& box = a.circle ? b : a;
+                const float nx = std::clamp(c.cx, box.minX, box.maxX);
+                const float ny = std::clamp(c.cy, box.minY, box.maxY);
+                const float dx = c.cx - nx, dy = c.cy - ny;
+                touching = dx * dx + dy * dy < c.radius * c.radius;
+            }
+            if (!touching) continue;
+            const bool aFirst = a.object->id_ < b.object->id_;
+            GameObject* first = aFirst ? a.object : b.object;
+            GameObject* second = aFirst ? b.object : a.object;
+            current_.push_back({first->id_, second->id_, first, second});
+        }
+    }
+    std::sort(current_.begin(), current_.end());
+    current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+
+    // Begin-contacts: pairs overlapping now that were not at the last contact phase, in
+    // creation order of (earlier, later) object.
+    begins_.clear();
+    for (const auto& pair : current_)
+        if (!std::binary_search(overlapping_.begin(), overlapping_.end(),
+                                std::make_pair(pair.a, pair.b)))
+            begins_.push_back(pair);
+    overlapping_.clear();
+    for (const auto& pair : current_)
+        overlapping_.emplace_back(pair.a, pair.b);
+    for (const auto& pair : begins_) {
+        GameObject* a = pair.first;
+        GameObject* b = pair.second;
+        // A contact step earlier in this phase may have switched one of the pair off.
+        if (!a->activeInHierarchy() || !b->activeInHierarchy()) continue;
+        const std::string tagB = b->tag_;
+        const std::string tagA = a->tag_;
+        for (std::size_t i = 0; i < a->components_.size(); ++i)
+            a->components_[i]->OnContact(tagB);
+        for (std::size_t i = 0; i < b->components_.size(); ++i)
+            b->components_[i]->OnContact(tagA);
+    }
+}
+
+void Engine::RunFrameSteps() {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
+        GameObject* obj = objects_[i].get();
+        if (!obj->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < obj->components_.size(); ++k) {
+            Component* c = obj->components_[k].get();
+            if (!c->started_ || !c->enabled_) continue;
+            c->OnFrame();
+            if (!obj->activeInHierarchy()) break;
+        }
+    }
+}
+
+void Engine::RunDelayed() {
+    if (delayed_.empty()) return;
+    // The calls due now leave the list; those made while they run wait for the next
+    // frame. CancelInvoke still reaches the ones of this batch that have not run yet.
+    std::vector<Delayed> later;
+    for (auto& d : delayed_)
+        (d.due <= levelTime_ ? dueNow_ : later).push_back(std::move(d));
+    delayed_ = std::move(later);
+    std::sort(dueNow_.begin(), dueNow_.end(), [](const Delayed& a, const Delayed& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (dueNext_ = 0; dueNext_ < dueNow_.size();) {
+        const Delayed d = std::move(dueNow_[dueNext_++]);
+        Component* c = d.target.get();
+        if (c == nullptr) continue;
+        if (const OpInfo* op = c->type().FindOp(d.operation)) op->call(*c, OpArg::None());
+    }
+    dueNow_.clear();
+    dueNext_ = 0;
+}
+
+void Engine::EndOfFrame() {
+    if (!delayedRemovals_.empty()) {
+        std::vector<DelayedRemoval> later;
+        for (const auto& r : delayedRemovals_) {
+            if (r.due <= levelTime_) {
+                if (GameObject* obj = r.object.get()) MarkForRemoval(*obj);
+            } else {
+                later.push_back(r);
+            }
+        }
+        delayedRemovals_ = std::move(later);
+    }
+    if (anyRemoval_) {
+        anyRemoval_ = false;
+        // Children go with their parent as the hierarchy stands now, also those it was
+        // given after its removal was asked for.
+        for (auto& obj : objects_)
+            if (obj->removing_ && (obj->parent_ == nullptr || !obj->parent_->removing_))
+                MarkForRemoval(*obj);
+        for (auto& obj : objects_) {
+            if (!obj->removing_) continue;
+            if (obj->parent_ != nullptr && !obj->parent_->removing_) {
+                auto& sib = obj->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), obj.get()), sib.end());
+            }
+            auto& e = slots_->entries[obj->ref_.index_];
+            e.object = nullptr;
+            ++e.generation;
+            slots_->freeList.push_back(obj->ref_.index_);
+        }
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                           [](Component* c) { return c->owner_->removing_; }),
+                            pendingStart_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [](const std::unique_ptr<GameObject>& o) { return o->removing_; }),
+            objects_.end());
+    }
+    if (quit_) store_.Save();
+    if (loadRequested_) {
+        loadRequested_ = false;
+        std::vector<LoadError> errors;
+        const bool loaded =
+            loadIndex_ >= 0 ? LoadSceneNow(loadIndex_, &errors) : LoadSceneNow(loadName_, &errors);
+        if (!loaded && errors.empty())
+            errors.push_back({"scene " +
+                              (loadIndex_ >= 0 ? std::to_string(loadIndex_) : loadName_) +
+                              ": could not be loaded"});
+        for (auto& e : errors) {
+            std::cerr << "fivelanes: " << e.message << "\n";
+            failedLoads_.push_back(std::move(e));
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,270 @@
+#pragma once
+
+#include "platform/ads/Ads.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handles.h"
+#include "platform/core/Random.h"
+#include "platform/core/Services.h"
+#include "platform/scene/Registry.h"
+#include "platform/store/SettingsStore.h"
+
+#include <any>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class AssetLibrary;
+struct ObjectDef;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+struct Touch {
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position; // screen pixels, y up
+};
+
+struct LoadError {
+    std::string message; // "file: object: field: what is wrong"
+};
+
+// Owns everything that outlives a scene (time scale, generator, store, services, the
+// game's long-lived state) and the active scene's objects, and runs frames.
+class Engine {
+  public:
+    static constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+    explicit Engine(Registry& registry);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Registry& registry() const { return *registry_; }
+    AssetLibrary& assets() { return *assets_; }
+
+    // ---- Scenes ----------------------------------------------------------------------
+    // Replaces the scene now (between frames). On an error nothing of the new scene runs,
+    // the current scene stays, and the error names file, object and field.
+    bool LoadSceneNow(std::string_view name, std::vector<LoadError>* errors = nullptr);
+    bool LoadSceneNow(int buildIndex, std::vector<LoadError>* errors = nullptr);
+    // From components: replaces the scene at the end of the frame; the last request wins.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    // From components: loads the active scene again at the end of the frame, by its build
+    // index; a scene the build does not list (a mod's, opened by name) by its name.
+    void ReloadScene();
+    // The errors of such requested loads that failed (the scene stayed), oldest first;
+    // taking them clears them. They also go to stderr as they happen.
+    std::vector<LoadError> TakeLoadErrors() { return std::exchange(failedLoads_, {}); }
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneBuildIndex() const { return sceneBuildIndex_; }
+
+    // ---- Time ------------------------------------------------------------------------
+    void Frame(double realDt);
+    float levelTime() const { return static_cast<float>(levelTime_); }
+    double levelTimeExact() const { return levelTime_; }
+    float deltaTime() const { return deltaTime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s; }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // ---- Objects ---------------------------------------------------------------------
+    // First object, in creation order, active in hierarchy and bearing the tag.
+    ObjectRef FindWithTag(std::string_view tag) const;
+    // First object whose path from the root matches.
+    GameObject* FindByPath(std::string_view path) const;
+    // Copies a template into the scene at a world position (no rotation); its creation
+    // steps run at once. An empty template spawns nothing.
+    ObjectRef Spawn(const TemplateRef& tmpl, const Vec3& position);
+    // Removal at the end of this frame, or of the frame in which `delay` seconds of
+    // scaled time have passed.
+    void Destroy(GameObject& object, float delay = 0.0f);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Creates an empty object (tests and tools).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    template <class T> T& AddComponent(GameObject& object) {
+        return static_cast<T&>(AddComponent(object, *RequireType(typeid(T))));
+    }
+    Component& AddComponent(GameObject& object, const TypeInfo& type);
+    // Runs the creation steps of a freshly built object tree.
+    void Activate(GameObject& object);
+
+    // ---- Delayed calls (scaled time; they end with the scene) ------------------------
+    void Invoke(Component& target, std::string_view operation, float delay);
+    void CancelInvoke(Component& target, std::string_view operation = {});
+    bool IsInvoking(const Component& target, std::string_view operation = {}) const;
+
+    // ---- Input -----------------------------------------------------------------------
+    // The touch snapshot for the next frame (published in its input step).
+    void SetTouches(std::vector<Touch> touches) { pendingTouches_ = std::move(touches); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    // A pointer press and release on a UI object, handled in the next frame's input step.
+    void QueueClick(ObjectRef button) { pendingClicks_.push_back(button); }
+    void QueueSliderValue(ObjectRef slider, float value) {
+        pendingSliders_.push_back({slider, value});
+    }
+    // Whether a click reaches the button of this object now.
+    static bool Clickable(const GameObject& object);
+
+    // ---- Process-wide state and services ---------------------------------------------
+    Random& random() { return random_; }
+    SettingsStore& store() { return store_; }
+    Ads& ads() { return ads_; }
+    AudioMixer& mixer() { return mixer_; }
+    Network& network() { return network_; }
+    void SetAudioOutput(AudioOutput* out) {
+        audioOut_ = out;
+        mixer_.SetOutput(out);
+    }
+    AudioOutput* audioOutput() const { return audioOut_; }
+    // Opens an external address through the front end's opener (never a shell).
+    void SetUrlOpener(std::function<void(const std::string&)> opener) {
+        opener_ = std::move(opener);
+    }
+    void OpenUrl(const std::string& url);
+    // Stops the application at the end of the frame, after saving the store.
+    void Quit();
+    bool quitRequested() const { return quit_; }
+    // The debug log: one line per call, exactly as given.
+    void Log(const std::string& line);
+    void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
+    const std::vector<std::string>& logLines() const { return log_; }
+
+    // Recorded calls of the platform services, for dumps and tests.
+    void Record(std::string event);
+    const std::vector<std::string>& events() const { return events_; }
+    void SetRecording(bool on) { recording_ = on; }
+
+    // The game's long-lived state, one object per type, made on first use.
+    template <class T> T& LongLived() {
+        auto it = longLived_.find(std::type_index(typeid(T)));
+        if (it == longLived_.end())
+            it = longLived_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
+        return *std::static_pointer_cast<T>(it->second);
+    }
+    template <class T> const T* FindLongLived() const {
+        auto it = longLived_.find(std::type_index(typeid(T)));
+        return it == longLived_.end() ? nullptr : static_cast<const T*>(it->second.get());
+    }
+    // Dumps read long-lived state through this hook (the engine knows no game types).
+    using Section = std::function<std::string(Engine&)>; // returns a JSON text
+    void AddDumpSection(std::string name, Section fn) {
+        sections_.push_back({std::move(name), std::move(fn)});
+    }
+    const std::vector<std::pair<std::string, Section>>& dumpSections() const { return sections_; }
+
+    const TypeInfo* RequireType(const std::type_info& cpp) const;
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneBuilder;
+
+    struct Delayed {
+        AnyRef target;
+        std::string operation;
+        double due;
+        std::uint64_t seq;
+    };
+
+    std::uint64_t NextId() { return nextId_++; }
+    void Register(std::unique_ptr<GameObject> object);
+    void RunCreate(GameObject& object);
+    void RunStarts();
+    void RunInput();
+    void RunContacts();
+    void RunFrameSteps();
+    void RunDelayed();
+    void EndOfFrame();
+    void ClearScene();
+    void MarkForRemoval(GameObject& object);
+    bool ApplySceneLoad(const std::string& name, std::vector<LoadError>* errors);
+    void OnActivated(GameObject& object);
+
+    Registry* registry_;
+    std::unique_ptr<AssetLibrary> assets_;
+    std::unique_ptr<ObjectSlots> slots_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // creation order
+    std::vector<Component*> pendingStart_;
+    std::uint64_t nextId_ = 1;
+
+    std::string sceneName_;
+    int sceneBuildIndex_ = -1;
+    bool loadRequested_ = false;
+    std::string loadName_;
+    int loadIndex_ = -1;
+    std::vector<LoadError> failedLoads_;
+
+    double levelTime_ = 0.0;
+    float deltaTime_ = 0.0f;
+    float timeScale_ = 1.0f;
+    std::uint64_t frameCount_ = 0;
+
+    std::vector<Delayed> delayed_;
+    std::vector<Delayed> dueNow_; // the delayed step's batch, run from dueNext_ on
+    std::size_t dueNext_ = 0;
+    std::uint64_t delayedSeq_ = 0;
+    struct DelayedRemoval {
+        ObjectRef object;
+        double due;
+    };
+    std::vector<DelayedRemoval> delayedRemovals_;
+    bool anyRemoval_ = false;
+
+    std::vector<Touch> pendingTouches_;
+    std::vector<Touch> touches_;
+    std::vector<ObjectRef> pendingClicks_;
+    struct SliderInput {
+        ObjectRef slider;
+        float value;
+    };
+    std::vector<SliderInput> pendingSliders_;
+
+    // Contact state: pairs of object ids that overlapped at the last contact phase.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_; // sorted
+    struct ColliderProxy {
+        GameObject* object;
+        float minX, maxX, minY, maxY;
+        bool circle;
+        float cx, cy, radius;
+    };
+    std::vector<ColliderProxy> proxies_;
+    struct Pair {
+        std::uint64_t a, b; // object ids, a < b
+        GameObject* first;
+        GameObject* second;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    std::vector<Pair> current_;
+    std::vector<Pair> begins_;
+
+    Random random_;
+    SettingsStore store_;
+    Ads ads_;
+    AudioMixer mixer_;
+    Network network_;
+    AudioOutput* audioOut_ = nullptr;
+    std::function<void(const std::string&)> opener_;
+    std::function<void(const std::string&)> logSink_;
+    bool quit_ = false;
+    std::vector<std::string> log_;
+    std::vector<std::string> events_;
+    bool recording_ = true;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> longLived_;
+    std::vector<std::pair<std::string, Section>> sections_;
+};
+
+inline Engine& Component::engine() const {
+    return owner_->engine();
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/assets/Assets.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+
+class AudioSource;
+
+// Sound output behind AudioSource. The engine records every call for dumps; a front end
+// plugs in a real output.
+class AudioOutput {
+  public:
+    virtual ~AudioOutput() = default;
+    virtual void Play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
+    virtual void Pause(const AudioSource& source) = 0;
+    virtual void Resume(const AudioSource& source) = 0;
+    virtual void Stop(const AudioSource& source) = 0;
+    // A mixer parameter changed (decibels).
+    virtual void MixerChanged(const std::string& parameter, float decibels) = 0;
+};
+
+// The audio mixer: float parameters in decibels ("volumeMusic", "volumeSounds").
+class AudioMixer {
+  public:
+    void SetFloat(const std::string& name, float decibels);
+    bool GetFloat(const std::string& name, float& out) const;
+    const std::map<std::string, float>& parameters() const { return params_; }
+    void SetOutput(AudioOutput* out) { out_ = out; }
+
+  private:
+    std::map<std::string, float> params_;
+    AudioOutput* out_ = nullptr;
+};
+
+enum class Reachability { None, Carrier, LocalNetwork };
+
+// Network reachability: a probe (the system's, on desktop) that an override can replace,
+// for tests and for playing offline.
+class Network {
+  public:
+    using Probe = std::function<Reachability()>;
+    void SetProbe(Probe probe) { probe_ = std::move(probe); }
+    void SetOverride(Reachability r) {
+        overridden_ = true;
+        override_ = r;
+    }
+    void ClearOverride() { overridden_ = false; }
+    Reachability reachability() const {
+        if (overridden_) return override_;
+        return probe_ ? probe_() : Reachability::LocalNetwork;
+    }
+
+  private:
+    Probe probe_;
+    bool overridden_ = false;
+    Reachability override_ = Reachability::LocalNetwork;
+};
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/scene/PlatformComponents.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void Animator::SetTrigger(std::string_view name) {
+    lastTrigger_ = std::string(name);
+    lastTriggerTime_ = engine().levelTimeExact();
+    engine().Record("trigger " + gameObject().path() + " " + lastTrigger_);
+}
+
+void Button::Click() {
+    InvokeHandlers(onClick);
+    const auto listeners = listeners_;
+    for (const auto& fn : listeners)
+        fn();
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+    value = std::clamp(v, minValue, maxValue);
+}
+
+void Slider::SetValue(float v) {
+    const float old = value;
+    SetValueWithoutNotify(v);
+    if (value == old) return;
+    const OpArg arg = OpArg::Number(value);
+    InvokeHandlers(onValueChanged, &arg);
+}
+
+void AudioSource::OnCreate() {
+    if (loop && !clip.empty()) Play();
+}
+
+void AudioSource::PlayOneShot(const AudioClip& c) {
+    if (c.empty()) return;
+    engine().Record("audio " + gameObject().path() + " play " + c.name);
+    if (AudioOutput* out = engine().audioOutput()) out->Play(*this, c, false);
+}
+
+void AudioSource::Play() {
+    if (clip.empty()) return;
+    paused_ = false;
+    engine().Record("audio " + gameObject().path() + " play " + clip.name);
+    if (AudioOutput* out = engine().audioOutput()) out->Play(*this, clip, loop);
+}
+
+void AudioSource::Pause() {
+    paused_ = true;
+    engine().Record("audio " + gameObject().path() + " pause");
+    if (AudioOutput* out = engine().audioOutput()) out->Pause(*this);
+}
+
+void AudioSource::UnPause() {
+    paused_ = false;
+    engine().Record("audio " + gameObject().path() + " resume");
+    if (AudioOutput* out = engine().audioOutput()) out->Resume(*this);
+}
+
+void AudioMixer::SetFloat(const std::string& name, float decibels) {
+    params_[name] = decibels;
+    if (out_ != nullptr) out_->MixerChanged(name, decibels);
+}
+
+bool AudioMixer::GetFloat(const std::string& name, float& out) const {
+    auto it = params_.find(name);
+    if (it == params_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void RegisterPlatformComponents(Registry& r) {
+    r.Add<Camera>("Camera").field("size", &Camera::size);
+    r.Add<Animator>("Animator");
+    r.Add<BoxCollider>("BoxCollider")
+        .field("size", &BoxCollider::size)
+        .field("offset", &BoxCollider::offset);
+    r.Add<CircleCollider>("CircleCollider")
+        .field("radius", &CircleCollider::radius)
+        .field("offset", &CircleCollider::offset);
+    r.Add<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("order", &SpriteRenderer::order)
+        .field("color", &SpriteRenderer::color)
+        .field("size", &SpriteRenderer::size);
+    r.Add<Image>("Image").field("sprite", &Image::sprite).field("color", &Image::color);
+    r.Add<Text>("Text")
+        .field("text", &Text::text)
+        .field("size", &Text::size)
+        .field("color", &Text::color)
+        .field("align", &Text::align)
+        .check([](const Text& t, CheckContext& ctx) {
+            if (t.align != "left" && t.align != "center" && t.align != "right")
+                ctx.Error("align", "expected \"left\", \"center\" or \"right\"");
+        });
+    r.Add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("shortcut", &Button::shortcut)
+        .op("Click", &Button::Click);
+    r.Add<Slider>("Slider")
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("onValueChanged", &Slider::onValueChanged)
+        .op("SetValue", &Slider::SetValue)
+        .check([](const Slider& s, CheckContext& ctx) {
+            if (!(s.minValue <= s.maxValue)) ctx.Error("maxValue", "must not be below minValue");
+        });
+    r.Add<AudioSource>("AudioSource")
+        .field("group", &AudioSource::group)
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .op("Play", &AudioSource::Play)
+        .op("Pause", &AudioSource::Pause)
+        .op("UnPause", &AudioSource::UnPause)
+        .check([](const AudioSource& a, CheckContext& ctx) {
+            if (a.group != "music" && a.group != "sounds")
+                ctx.Error("group", "expected \"music\" or \"sounds\"");
+        });
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A click reaches a button only while its object is active in the hierarchy and the
+// button is enabled and interactable.
+class Button : public Component {
+  public:
+    bool interactable = true;
+    HandlerList onClick;
+    std::string shortcut; // optional key name, e.g. "Escape"
+
+    // Handlers added by code run after the scene's, in the order added.
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    // What a click does once it has reached the button.
+    void Click();
+
+  private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+} // namespace platform
