@@ -1,13 +1,10 @@
 // fivelanes: the command line, the engine's set-up, and the choice of front end.
 
+#include "frontend/common/Boot.h"
 #include "frontend/common/DesktopServices.h"
 #include "frontend/headless/ScenarioRunner.h"
-#include "game/Game.h"
-#include "platform/assets/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Services.h"
-#include "platform/scene/PlatformComponents.h"
-#include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
@@ -112,23 +109,16 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    platform::Registry registry;
-    platform::RegisterPlatformComponents(registry);
-    game::RegisterGameComponents(registry);
-
-    platform::Engine engine(registry);
-    game::InstallGame(engine);
-
-    for (const auto& dir : opt.assets)
-        engine.assets().AddFolder(dir);
-    engine.assets().AddFolder(BuiltInAssets());
-
     // Without a data folder (no --data-dir, no home) the store lives in memory.
-    const fs::path dataDir =
-        opt.dataDir.empty() ? platform::DefaultDataFolder() : fs::path(opt.dataDir);
-    if (!dataDir.empty()) engine.store().Open(dataDir);
-    if (opt.seedGiven) engine.random().Seed(opt.seed);
-    if (opt.offline) engine.network().SetOverride(platform::Reachability::None);
+    frontend::BootOptions boot;
+    for (const auto& dir : opt.assets)
+        boot.assets.emplace_back(dir);
+    boot.builtInAssets = BuiltInAssets();
+    boot.dataDir = opt.dataDir.empty() ? platform::DefaultDataFolder() : fs::path(opt.dataDir);
+    if (opt.seedGiven) boot.seed = opt.seed;
+    boot.offline = opt.offline;
+    frontend::GameSession session(boot);
+    platform::Engine& engine = session.engine();
 
     int status = 0;
     if (opt.headless) {

@@ -1,0 +1,98 @@
+#pragma once
+// What the screen shows after a frame: quads and text runs in canvas pixels, the one
+// picture every front end draws.
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Engine;
+class SpriteBank;
+class SimulatedAds;
+
+// The reference canvas every front end letterboxes into its window.
+inline constexpr float kCanvasWidth = 1280.0f;
+inline constexpr float kCanvasHeight = 720.0f;
+
+// A rectangle of the canvas in pixels: origin at the top left, y growing downwards (as
+// renderers count; touches and `press` count y upwards from the bottom).
+struct CanvasRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
+// A rectangle of a sprite frame's own pixels (origin top left).
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// One entry: a sprite quad, or a text run that ExpandQuads lays out in the game's font.
+struct DrawItem {
+    enum class Kind { Quad, Text };
+    Kind kind = Kind::Quad;
+    // Quad: a sprite of the bank (index), one of its frames, the part of the frame to
+    // draw (w == 0: the whole frame), where it lands, tint and flips. A nine-slice
+    // sprite stretched to `dest` is one item; ExpandQuads cuts it into its pieces.
+    int sprite = -1;
+    int frame = 0;
+    PixelRect src;
+    CanvasRect dest;
+    Color tint;
+    bool flipX = false;
+    bool flipY = false;
+    // Text: the string (UTF-8), its size in canvas pixels as the scene gives it, colour
+    // (tint), alignment inside `dest`.
+    std::string text;
+    int size = 0;
+    TextAlign align = TextAlign::Center;
+};
+
+struct DrawList {
+    std::vector<DrawItem> items; // back to front
+    std::size_t worldEnd = 0;    // items [0, worldEnd) are the world, then the UI
+    std::size_t overlayBegin = 0; // items from here on are the ads' overlay
+    Color clear{0.0f, 0.0f, 0.0f, 1.0f};
+    void Clear() {
+        items.clear();
+        worldEnd = overlayBegin = 0;
+    }
+};
+
+// A quad ready for a renderer: every text run laid out in glyphs and every nine-slice
+// cut, each piece with its source pixels within one frame of one sprite.
+struct ExpandedQuad {
+    int sprite = -1;
+    int frame = 0;
+    PixelRect src;   // never empty
+    CanvasRect dest; // canvas pixels, y down
+    Color tint;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+// Builds the draw list of the engine's active scene (world through the "MainCamera",
+// UI in hierarchy order, then the overlay of `ads` when given), reusing `out`'s storage.
+void BuildDrawList(Engine& engine, const SpriteBank& sprites, const SimulatedAds* ads,
+                   DrawList& out);
+
+// Appends the renderer's quads for `list` to `out` (cleared first), in drawing order.
+void ExpandQuads(const DrawList& list, const SpriteBank& sprites,
+                 std::vector<ExpandedQuad>& out);
+
+// The draw list as JSON text (the headless `draw` command), documented in the README.
+std::string DrawListJson(const DrawList& list, const SpriteBank& sprites);
+
+} // namespace platform
