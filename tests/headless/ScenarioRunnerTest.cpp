@@ -421,3 +421,49 @@ TEST(SnapshotPath, SelectsByKeyIndexAndSelector) {
 }
 
 } // namespace
+
+// What a windowed runner builds on: a command of its own, and a hook after every frame
+// whichever command ran it.
+TEST_F(ScenarioRunnerTest, AddedCommandsAndFrameHooksRunWithTheScript) {
+    std::vector<std::string> shots;
+    std::vector<unsigned long long> hookedFrames;
+    ASSERT_TRUE(runner->AddCommand("screenshot", [&](std::string_view args, std::string& error) {
+        if (args.empty()) {
+            error = "needs a file name";
+            return false;
+        }
+        shots.emplace_back(args);
+        return true;
+    }));
+    ASSERT_TRUE(runner->AddCommand(
+        "twice", [&](std::string_view, std::string&) { return runner->RunFrames(2); }));
+    EXPECT_FALSE(runner->AddCommand("frames", [](std::string_view, std::string&) { return true; }))
+        << "a built-in command cannot be replaced";
+    EXPECT_FALSE(
+        runner->AddCommand("screenshot", [](std::string_view, std::string&) { return true; }));
+    runner->AddFrameHook([&](std::string&) {
+        hookedFrames.push_back(engine->frameCount());
+        return true;
+    });
+
+    ASSERT_TRUE(Run("frames 1\nscreenshot \"a b.png\"\nswipe up\ntwice\nuntil 0.1"))
+        << runner->error();
+    EXPECT_EQ(shots, std::vector<std::string>{"\"a b.png\""});
+    ASSERT_EQ(hookedFrames.size(), engine->frameCount());
+    for (std::size_t i = 0; i < hookedFrames.size(); ++i)
+        EXPECT_EQ(hookedFrames[i], i + 1);
+
+    EXPECT_FALSE(Run("frames 1\nscreenshot"));
+    EXPECT_EQ(runner->error(), "test.scenario:2: screenshot: needs a file name");
+
+    // A hook that fails stops the script after that frame.
+    runner->AddFrameHook([&](std::string& error) {
+        error = "the window was closed";
+        return false;
+    });
+    const auto before = engine->frameCount();
+    EXPECT_FALSE(Run("twice\nframes 5"));
+    EXPECT_THAT(runner->error(), StartsWith("test.scenario:1: after frame "));
+    EXPECT_THAT(runner->error(), HasSubstr("the window was closed"));
+    EXPECT_EQ(engine->frameCount(), before + 1);
+}

@@ -57,23 +57,20 @@ std::string_view StripComment(std::string_view line) {
     return line;
 }
 
-// The next word of `rest`: up to a blank outside quotes and brackets. Surrounding quotes
-// are taken off, so object paths with blanks can be written "Canvas/Death Screen".
-bool NextWord(std::string_view& rest, std::string& word) {
-    rest = Trim(rest);
-    word.clear();
-    if (rest.empty()) return false;
-    if (rest.front() == '"') {
-        const auto close = rest.find('"', 1);
-        if (close == std::string_view::npos) {
-            word = std::string(rest.substr(1));
-            rest = {};
-            return true;
-        }
-        word = std::string(rest.substr(1, close - 1));
-        rest.remove_prefix(close + 1);
-        return true;
+// A word in quotes: up to the closing quote, or the end of the line if there is none.
+void TakeQuoted(std::string_view& rest, std::string& word) {
+    const auto close = rest.find('"', 1);
+    if (close == std::string_view::npos) {
+        word = std::string(rest.substr(1));
+        rest = {};
+        return;
     }
+    word = std::string(rest.substr(1, close - 1));
+    rest.remove_prefix(close + 1);
+}
+
+// A bare word: up to a blank outside brackets, so `objects[path=A B]` stays one word.
+void TakeBare(std::string_view& rest, std::string& word) {
     std::size_t end = 0;
     int depth = 0;
     while (end < rest.size() && (depth > 0 || !IsSpace(rest[end]))) {
@@ -85,7 +82,6 @@ bool NextWord(std::string_view& rest, std::string& word) {
     }
     word = std::string(rest.substr(0, end));
     rest.remove_prefix(end);
-    return true;
 }
 
 bool ParseDouble(std::string_view text, double& out) {
@@ -191,29 +187,32 @@ const char* KindName(const ordered_json& v) {
     return "an object";
 }
 
+// -1, 0 or 1 as `actual` orders before, with or after `expected`; false (and `error`)
+// when the two are not both numbers or both strings.
+bool Order(const ordered_json& actual, const ordered_json& expected, int& order,
+           std::string& error) {
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if (actual.is_number_integer() && expected.is_number_integer()) {
+        order = sign(actual.get<std::int64_t>(), expected.get<std::int64_t>());
+    } else if (actual.is_number() && expected.is_number()) {
+        order = sign(actual.get<double>(), expected.get<double>());
+    } else if (actual.is_string() && expected.is_string()) {
+        order = sign(
+            actual.get_ref<const std::string&>().compare(expected.get_ref<const std::string&>()),
+            0);
+    } else {
+        error = std::string("cannot order ") + KindName(actual) + " against " + KindName(expected);
+        return false;
+    }
+    return true;
+}
+
 // Whether `actual OP expected` holds; `error` is set when the two cannot be ordered.
 bool Holds(const ordered_json& actual, Op op, const ordered_json& expected, std::string& error) {
     if (op == Op::Eq) return Equal(actual, expected);
     if (op == Op::Ne) return !Equal(actual, expected);
     int order = 0;
-    if (actual.is_number() && expected.is_number()) {
-        const double x = actual.get<double>();
-        const double y = expected.get<double>();
-        if (actual.is_number_integer() && expected.is_number_integer()) {
-            const auto xi = actual.get<std::int64_t>();
-            const auto yi = expected.get<std::int64_t>();
-            order = xi < yi ? -1 : (xi > yi ? 1 : 0);
-        } else {
-            order = x < y ? -1 : (x > y ? 1 : 0);
-        }
-    } else if (actual.is_string() && expected.is_string()) {
-        const int c =
-            actual.get_ref<const std::string&>().compare(expected.get_ref<const std::string&>());
-        order = c < 0 ? -1 : (c > 0 ? 1 : 0);
-    } else {
-        error = std::string("cannot order ") + KindName(actual) + " against " + KindName(expected);
-        return false;
-    }
+    if (!Order(actual, expected, order, error)) return false;
     switch (op) {
     case Op::Lt:
         return order < 0;
@@ -226,6 +225,23 @@ bool Holds(const ordered_json& actual, Op op, const ordered_json& expected, std:
     default:
         return false;
     }
+}
+
+// Whether the value at `path` in the snapshot stands in relation `op` to `expected`;
+// `error` says why not: a path that breaks off, values that cannot be ordered, or the
+// actual value.
+bool Expect(const ordered_json& snapshot, const std::string& path, Op op,
+            const ordered_json& expected, std::string& error) {
+    const ordered_json* actual = SelectPath(snapshot, path, error);
+    if (actual == nullptr) return false;
+    std::string orderError;
+    const bool holds = Holds(*actual, op, expected, orderError);
+    if (!orderError.empty()) {
+        error = orderError + " (actual " + Show(*actual) + ")";
+        return false;
+    }
+    if (!holds) error = "actual " + Show(*actual);
+    return holds;
 }
 
 bool ParsePhase(std::string_view s, platform::TouchPhase& phase) {
@@ -245,6 +261,19 @@ bool ParsePhase(std::string_view s, platform::TouchPhase& phase) {
 }
 
 } // namespace
+
+// The next word of `rest`: up to a blank outside quotes and brackets. Surrounding quotes
+// are taken off, so object paths with blanks can be written "Canvas/Death Screen".
+bool NextWord(std::string_view& rest, std::string& word) {
+    rest = Trim(rest);
+    word.clear();
+    if (rest.empty()) return false;
+    if (rest.front() == '"')
+        TakeQuoted(rest, word);
+    else
+        TakeBare(rest, word);
+    return true;
+}
 
 ScenarioRunner::ScenarioRunner(platform::Engine& engine) : engine_(&engine), out_(&std::cout) {}
 
@@ -280,6 +309,21 @@ bool ScenarioRunner::Fail(const std::string& what) {
     return false;
 }
 
+ScenarioRunner::BuiltIn ScenarioRunner::FindBuiltIn(std::string_view name) {
+    static const std::pair<const char*, BuiltIn> kBuiltIns[] = {
+        {"seed", &ScenarioRunner::CmdSeed},       {"store", &ScenarioRunner::CmdStore},
+        {"load", &ScenarioRunner::CmdLoadName},   {"load-index", &ScenarioRunner::CmdLoadIndex},
+        {"dt", &ScenarioRunner::CmdDt},           {"frames", &ScenarioRunner::CmdFrames},
+        {"until", &ScenarioRunner::CmdUntil},     {"swipe", &ScenarioRunner::CmdSwipe},
+        {"touch", &ScenarioRunner::CmdTouch},     {"click", &ScenarioRunner::CmdClick},
+        {"call", &ScenarioRunner::CmdCall},       {"ad", &ScenarioRunner::CmdAd},
+        {"network", &ScenarioRunner::CmdNetwork}, {"dump", &ScenarioRunner::CmdDump},
+        {"expect", &ScenarioRunner::CmdExpect}};
+    for (const auto& [text, run] : kBuiltIns)
+        if (name == text) return run;
+    return nullptr;
+}
+
 bool ScenarioRunner::RunLine(std::string_view raw) {
     std::string_view line = Trim(StripComment(raw));
     if (line.empty()) return true;
@@ -287,22 +331,18 @@ bool ScenarioRunner::RunLine(std::string_view raw) {
     NextWord(line, command);
     const std::string_view args = Trim(line);
 
-    if (command == "seed") return CmdSeed(args);
-    if (command == "store") return CmdStore(args);
-    if (command == "load") return CmdLoad(args, false);
-    if (command == "load-index") return CmdLoad(args, true);
-    if (command == "dt") return CmdDt(args);
-    if (command == "frames") return CmdFrames(args);
-    if (command == "until") return CmdUntil(args);
-    if (command == "swipe") return CmdSwipe(args);
-    if (command == "touch") return CmdTouch(args);
-    if (command == "click") return CmdClick(args);
-    if (command == "call") return CmdCall(args);
-    if (command == "ad") return CmdAd(args);
-    if (command == "network") return CmdNetwork(args);
-    if (command == "dump") return CmdDump(args);
-    if (command == "expect") return CmdExpect(args);
-    return Fail("unknown command \"" + command + "\"");
+    if (const BuiltIn run = FindBuiltIn(command)) return (this->*run)(args);
+    const auto added = commands_.find(command);
+    if (added == commands_.end()) return Fail("unknown command \"" + command + "\"");
+    std::string error;
+    if (added->second(args, error)) return true;
+    // An added command whose frames failed has said so already.
+    return error_.empty() ? Fail(command + ": " + error) : false;
+}
+
+bool ScenarioRunner::AddCommand(const std::string& name, Command command) {
+    if (name.empty() || !command || FindBuiltIn(name) != nullptr) return false;
+    return commands_.emplace(name, std::move(command)).second;
 }
 
 bool ScenarioRunner::EnsureScene() {
@@ -325,12 +365,19 @@ bool ScenarioRunner::EnsureScene() {
 bool ScenarioRunner::Step(double dt) {
     engine_->Frame(dt);
     const std::vector<platform::LoadError> errors = engine_->TakeLoadErrors();
-    if (errors.empty()) return true;
-    std::string what =
-        "the scene load asked for in frame " + std::to_string(engine_->frameCount()) + " failed";
-    for (const auto& e : errors)
-        what += "\n  " + e.message;
-    return Fail(what);
+    if (!errors.empty()) {
+        std::string what = "the scene load asked for in frame " +
+                           std::to_string(engine_->frameCount()) + " failed";
+        for (const auto& e : errors)
+            what += "\n  " + e.message;
+        return Fail(what);
+    }
+    for (const auto& hook : frameHooks_) {
+        std::string error;
+        if (!hook(error))
+            return Fail("after frame " + std::to_string(engine_->frameCount()) + ": " + error);
+    }
+    return true;
 }
 
 bool ScenarioRunner::RunFrames(std::size_t count) {
@@ -408,6 +455,14 @@ bool ScenarioRunner::CmdStore(std::string_view args) {
         engine_->store().SetFloat(key, static_cast<float>(v));
     }
     return true;
+}
+
+bool ScenarioRunner::CmdLoadName(std::string_view args) {
+    return CmdLoad(args, false);
+}
+
+bool ScenarioRunner::CmdLoadIndex(std::string_view args) {
+    return CmdLoad(args, true);
 }
 
 bool ScenarioRunner::CmdLoad(std::string_view args, bool byIndex) {
@@ -634,18 +689,9 @@ bool ScenarioRunner::CmdExpect(std::string_view args) {
     Op op{};
     if (path.empty() || !ParseOp(opText, op) || valueText.empty())
         return Fail("expect needs: expect PATH ==|!=|<|<=|>|>= VALUE");
-
-    const ordered_json snapshot = BuildSnapshot(*engine_);
-    std::string pathError;
-    const ordered_json* actual = SelectPath(snapshot, path, pathError);
-    const std::string shown = "expect " + path + " " + opText + " " + std::string(valueText);
-    if (actual == nullptr) return Fail(shown + ": " + pathError);
-    const ordered_json expected = ParseExpected(valueText);
-    std::string orderError;
-    const bool holds = Holds(*actual, op, expected, orderError);
-    if (!orderError.empty())
-        return Fail(shown + ": " + orderError + " (actual " + Show(*actual) + ")");
-    if (!holds) return Fail(shown + ": actual " + Show(*actual));
+    std::string error;
+    if (!Expect(BuildSnapshot(*engine_), path, op, ParseExpected(valueText), error))
+        return Fail("expect " + path + " " + opText + " " + std::string(valueText) + ": " + error);
     return true;
 }
 

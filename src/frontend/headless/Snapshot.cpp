@@ -232,6 +232,65 @@ const ordered_json* Select(const ordered_json& array, std::string_view selector)
     return &kNull;
 }
 
+// One segment of a path: `key`, `key[selector]` or `[selector]`.
+struct Segment {
+    std::string_view key;
+    std::string_view selector;
+    bool select = false;
+};
+
+// The segment that starts at `i`: up to the next '.' that is not inside brackets. `end`
+// is where it stops.
+bool NextSegment(std::string_view path, std::size_t i, std::size_t& end, Segment& out,
+                 std::string& error) {
+    end = i;
+    int depth = 0;
+    while (end < path.size() && (depth > 0 || path[end] != '.')) {
+        if (path[end] == '[')
+            ++depth;
+        else if (path[end] == ']')
+            --depth;
+        ++end;
+    }
+    const std::string_view segment = path.substr(i, end - i);
+    if (segment.empty()) {
+        error = "empty segment in path \"" + std::string(path) + "\"";
+        return false;
+    }
+    out = Segment{segment, {}, false};
+    const auto open = segment.find('[');
+    if (open == std::string_view::npos) return true;
+    if (segment.back() != ']') {
+        error.assign("\"").append(segment).append("\": a selector ends with ']'");
+        return false;
+    }
+    out.key = segment.substr(0, open);
+    out.selector = segment.substr(open + 1, segment.size() - open - 2);
+    out.select = true;
+    return true;
+}
+
+// Steps from `at` into its `key`: an object's member or an array's element.
+const ordered_json* Member(const ordered_json& at, std::string_view key, const std::string& where,
+                           std::string& error) {
+    if (at.is_object()) {
+        auto it = at.find(key);
+        if (it != at.end()) return &*it;
+        error = where + " has no \"" + std::string(key) + "\"";
+        return nullptr;
+    }
+    if (at.is_array() && IsIndex(key)) {
+        const std::size_t n = static_cast<std::size_t>(std::stoul(std::string(key)));
+        if (n < at.size()) return &at[n];
+        error = where + " has " + std::to_string(at.size()) + " elements, no [" + std::string(key) +
+                "]";
+        return nullptr;
+    }
+    error = where + " is " + (at.is_array() ? "an array" : Text(at)) + ", not something with \"" +
+            std::string(key) + "\"";
+    return nullptr;
+}
+
 } // namespace
 
 const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
@@ -240,68 +299,27 @@ const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
     std::string walked;
     std::size_t i = 0;
     while (i <= path.size()) {
-        // One segment: up to the next '.' that is not inside brackets.
         std::size_t end = i;
-        int depth = 0;
-        while (end < path.size() && (depth > 0 || path[end] != '.')) {
-            if (path[end] == '[')
-                ++depth;
-            else if (path[end] == ']')
-                --depth;
-            ++end;
-        }
-        std::string_view segment = path.substr(i, end - i);
-        if (segment.empty()) {
-            error = "empty segment in path \"" + std::string(path) + "\"";
-            return nullptr;
-        }
-        std::string_view key = segment;
-        std::string_view selector;
-        bool select = false;
-        const auto open = segment.find('[');
-        if (open != std::string_view::npos) {
-            if (segment.back() != ']') {
-                error.assign("\"").append(segment).append("\": a selector ends with ']'");
-                return nullptr;
-            }
-            key = segment.substr(0, open);
-            selector = segment.substr(open + 1, segment.size() - open - 2);
-            select = true;
-        }
-        const std::string where = walked.empty() ? std::string("the snapshot") : walked;
+        Segment segment;
+        if (!NextSegment(path, i, end, segment, error)) return nullptr;
+        const std::string_view key = segment.key;
         if (!key.empty()) {
-            if (at->is_object()) {
-                auto it = at->find(key);
-                if (it == at->end()) {
-                    error = where + " has no \"" + std::string(key) + "\"";
-                    return nullptr;
-                }
-                at = &*it;
-            } else if (at->is_array() && IsIndex(key)) {
-                const std::size_t n = static_cast<std::size_t>(std::stoul(std::string(key)));
-                if (n >= at->size()) {
-                    error = where + " has " + std::to_string(at->size()) + " elements, no [" +
-                            std::string(key) + "]";
-                    return nullptr;
-                }
-                at = &(*at)[n];
-            } else {
-                error = where + " is " + (at->is_array() ? "an array" : Text(*at)) +
-                        ", not something with \"" + std::string(key) + "\"";
-                return nullptr;
-            }
+            at = Member(*at, key, walked.empty() ? std::string("the snapshot") : walked, error);
+            if (at == nullptr) return nullptr;
         }
         // Appended piece by piece: GCC 12 at -O3 warns falsely about `"[" + std::string`.
         if (!walked.empty() && !key.empty()) walked += '.';
         walked.append(key);
-        if (select) {
+        if (segment.select) {
             if (!at->is_array()) {
                 error = walked.empty() ? std::string("the snapshot") : walked;
-                error.append(" is not an array to select [").append(selector).append("] from");
+                error.append(" is not an array to select [")
+                    .append(segment.selector)
+                    .append("] from");
                 return nullptr;
             }
-            at = Select(*at, selector);
-            walked.append("[").append(selector).append("]");
+            at = Select(*at, segment.selector);
+            walked.append("[").append(segment.selector).append("]");
         }
         if (end >= path.size()) break;
         i = end + 1;

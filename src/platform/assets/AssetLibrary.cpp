@@ -116,7 +116,19 @@ class SceneParser final : private Resolver {
   private:
     bool ReadVec3(const json& v, Vec3& out);
     bool ReadRect(const json& v, const std::string& path, UiRect& out);
+    bool ReadNameAndId(const json& j, const std::string& where, std::string& name, std::string& id);
+    // Copies the template that `inst` ("@Name") names into `out`.
+    bool CopyInstance(const json& inst, const std::string& where, ObjectDef& out);
+    // One key of an object other than its name, id and instance.
+    bool ParseKey(const std::string& key, const json& v, bool instance, int scope,
+                  const std::string& path, ObjectDef& out);
+    bool ParseChildren(const json& v, int scope, const std::string& path, ObjectDef& out);
     bool ParseComponents(const json& list, int scope, const std::string& path, ObjectDef& out);
+    bool ParseComponent(const json& cj, int scope, const std::string& path, ObjectDef& out);
+    // The object under `out` that a "set" key ("Component" or "Child/Sub/Component") names.
+    ObjectDef* OverrideTarget(const std::string& key, ObjectDef& out);
+    bool OverrideFields(const json& fields, const std::string& key, int scope,
+                        const std::string& path, ComponentDef& comp);
     bool ApplyOverrides(const json& set, int scope, const std::string& path, ObjectDef& out);
     void RegisterIds(const ObjectDef& def, const std::string& path);
     void CheckObject(const ObjectDef& def, const std::string& path);
@@ -172,14 +184,8 @@ bool SceneParser::ReadRect(const json& v, const std::string& path, UiRect& out) 
     return true;
 }
 
-bool SceneParser::ParseObject(const json& j, int scope, const std::string& parentPath,
-                              ObjectDef& out) {
-    const std::string where = parentPath.empty() ? "object" : parentPath + "/<object>";
-    if (!j.is_object()) {
-        Error(where, "", "expected an object");
-        return false;
-    }
-    std::string name;
+bool SceneParser::ReadNameAndId(const json& j, const std::string& where, std::string& name,
+                                std::string& id) {
     if (j.contains("name")) {
         if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
             j["name"].get<std::string>().find('/') != std::string::npos) {
@@ -188,7 +194,6 @@ bool SceneParser::ParseObject(const json& j, int scope, const std::string& paren
         }
         name = j["name"].get<std::string>();
     }
-    std::string id;
     if (j.contains("id")) {
         if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
             Error(where, "id", "expected a non-empty string");
@@ -196,29 +201,102 @@ bool SceneParser::ParseObject(const json& j, int scope, const std::string& paren
         }
         id = j["id"].get<std::string>();
     }
+    return true;
+}
+
+bool SceneParser::CopyInstance(const json& inst, const std::string& where, ObjectDef& out) {
+    if (!inst.is_string() || inst.get<std::string>().size() < 2 ||
+        inst.get<std::string>()[0] != '@') {
+        Error(where, "instance", "expected \"@Template\"");
+        return false;
+    }
+    const std::string tname = inst.get<std::string>().substr(1);
+    if (std::find(lib_.parsing_.begin(), lib_.parsing_.end(), tname) != lib_.parsing_.end()) {
+        Error(where, "instance", "\"@" + tname + "\" contains an instance of itself");
+        return false;
+    }
+    const std::size_t before = errors_.size();
+    const TemplateDef* t = SafeName(tname) ? lib_.Template(tname, errors_) : nullptr;
+    if (t == nullptr) {
+        if (errors_.size() == before) Error(where, "instance", "no template \"@" + tname + "\"");
+        return false;
+    }
+    out = t->root;
+    Renumber(out, scopeCount);
+    scopeCount += t->scopeCount;
+    return true;
+}
+
+bool SceneParser::ParseChildren(const json& v, int scope, const std::string& path, ObjectDef& out) {
+    if (!v.is_array()) {
+        Error(path, "children", "expected a list of objects");
+        return false;
+    }
     bool ok = true;
-    if (j.contains("instance")) {
-        const json& inst = j["instance"];
-        if (!inst.is_string() || inst.get<std::string>().size() < 2 ||
-            inst.get<std::string>()[0] != '@') {
-            Error(where, "instance", "expected \"@Template\"");
+    for (const auto& c : v) {
+        ObjectDef child;
+        if (ParseObject(c, scope, path, child))
+            out.children.push_back(std::move(child));
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+bool SceneParser::ParseKey(const std::string& key, const json& v, bool instance, int scope,
+                           const std::string& path, ObjectDef& out) {
+    if (key == "tag") {
+        if (!v.is_string()) {
+            Error(path, "tag", "expected a string");
             return false;
         }
-        const std::string tname = inst.get<std::string>().substr(1);
-        if (std::find(lib_.parsing_.begin(), lib_.parsing_.end(), tname) != lib_.parsing_.end()) {
-            Error(where, "instance", "\"@" + tname + "\" contains an instance of itself");
+        out.tag = v.get<std::string>();
+        return true;
+    }
+    if (key == "active") {
+        if (!v.is_boolean()) {
+            Error(path, "active", "expected true or false");
             return false;
         }
-        const std::size_t before = errors_.size();
-        const TemplateDef* t = SafeName(tname) ? lib_.Template(tname, errors_) : nullptr;
-        if (t == nullptr) {
-            if (errors_.size() == before)
-                Error(where, "instance", "no template \"@" + tname + "\"");
-            return false;
-        }
-        out = t->root;
-        Renumber(out, scopeCount);
-        scopeCount += t->scopeCount;
+        out.active = v.get<bool>();
+        return true;
+    }
+    if (key == "position") {
+        if (ReadVec3(v, out.position)) return true;
+        Error(path, "position", "expected [x, y] or [x, y, z]");
+        return false;
+    }
+    if (key == "rect") {
+        UiRect r = out.rect.value_or(UiRect{});
+        if (!ReadRect(v, path, r)) return false;
+        out.rect = r;
+        return true;
+    }
+    if (key == "components") {
+        if (!instance) return ParseComponents(v, scope, path, out);
+        Error(path, "components", "a template instance changes components through \"set\"");
+        return false;
+    }
+    if (key == "children") return ParseChildren(v, scope, path, out);
+    // Without an instance, "set" was reported while reading the object's identity.
+    if (key == "set") return !instance || ApplyOverrides(v, scope, path, out);
+    Error(path, key, "unknown key");
+    return false;
+}
+
+bool SceneParser::ParseObject(const json& j, int scope, const std::string& parentPath,
+                              ObjectDef& out) {
+    const std::string where = parentPath.empty() ? "object" : parentPath + "/<object>";
+    if (!j.is_object()) {
+        Error(where, "", "expected an object");
+        return false;
+    }
+    std::string name, id;
+    if (!ReadNameAndId(j, where, name, id)) return false;
+    bool ok = true;
+    const bool instance = j.contains("instance");
+    if (instance) {
+        if (!CopyInstance(j["instance"], where, out)) return false;
         if (name.empty()) name = out.name;
     } else if (j.contains("set")) {
         Error(where, "set", "only a template instance takes \"set\"");
@@ -231,59 +309,8 @@ bool SceneParser::ParseObject(const json& j, int scope, const std::string& paren
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        const json& v = it.value();
         if (key == "id" || key == "name" || key == "instance") continue;
-        if (key == "tag") {
-            if (!v.is_string()) {
-                Error(path, "tag", "expected a string");
-                ok = false;
-            } else {
-                out.tag = v.get<std::string>();
-            }
-        } else if (key == "active") {
-            if (!v.is_boolean()) {
-                Error(path, "active", "expected true or false");
-                ok = false;
-            } else {
-                out.active = v.get<bool>();
-            }
-        } else if (key == "position") {
-            if (!ReadVec3(v, out.position)) {
-                Error(path, "position", "expected [x, y] or [x, y, z]");
-                ok = false;
-            }
-        } else if (key == "rect") {
-            UiRect r = out.rect.value_or(UiRect{});
-            if (ReadRect(v, path, r))
-                out.rect = r;
-            else
-                ok = false;
-        } else if (key == "components") {
-            if (j.contains("instance")) {
-                Error(path, "components", "a template instance changes components through \"set\"");
-                ok = false;
-            } else {
-                ok = ParseComponents(v, scope, path, out) && ok;
-            }
-        } else if (key == "children") {
-            if (!v.is_array()) {
-                Error(path, "children", "expected a list of objects");
-                ok = false;
-                continue;
-            }
-            for (const auto& c : v) {
-                ObjectDef child;
-                if (ParseObject(c, scope, path, child))
-                    out.children.push_back(std::move(child));
-                else
-                    ok = false;
-            }
-        } else if (key == "set") {
-            if (j.contains("instance")) ok = ApplyOverrides(v, scope, path, out) && ok;
-        } else {
-            Error(path, key, "unknown key");
-            ok = false;
-        }
+        ok = ParseKey(key, it.value(), instance, scope, path, out) && ok;
     }
     return ok;
 }
@@ -295,42 +322,89 @@ bool SceneParser::ParseComponents(const json& list, int scope, const std::string
         return false;
     }
     bool ok = true;
-    for (const auto& cj : list) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-            Error(path, "components", "each component needs \"type\"");
-            ok = false;
-            continue;
-        }
-        const std::string typeName = cj["type"].get<std::string>();
-        const TypeInfo* type = lib_.registry_->Find(typeName);
-        if (type == nullptr) {
-            Error(path, typeName, "unknown component type");
-            ok = false;
-            continue;
-        }
-        ComponentDef c;
-        c.type = type;
-        for (auto it = cj.begin(); it != cj.end(); ++it) {
-            if (it.key() == "type") continue;
-            if (it.key() == "enabled") {
-                if (!it.value().is_boolean()) {
-                    Error(path, typeName + ".enabled", "expected true or false");
-                    ok = false;
-                } else {
-                    c.enabled = it.value().get<bool>();
-                }
-                continue;
-            }
-            const FieldInfo* f = type->FindField(it.key());
-            if (f == nullptr || !f->settable) {
-                Error(path, typeName + "." + it.key(),
-                      f == nullptr ? "unknown field" : "is private state, not settable");
+    for (const auto& cj : list)
+        ok = ParseComponent(cj, scope, path, out) && ok;
+    return ok;
+}
+
+bool SceneParser::ParseComponent(const json& cj, int scope, const std::string& path,
+                                 ObjectDef& out) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        Error(path, "components", "each component needs \"type\"");
+        return false;
+    }
+    const std::string typeName = cj["type"].get<std::string>();
+    const TypeInfo* type = lib_.registry_->Find(typeName);
+    if (type == nullptr) {
+        Error(path, typeName, "unknown component type");
+        return false;
+    }
+    bool ok = true;
+    ComponentDef c;
+    c.type = type;
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+            if (!it.value().is_boolean()) {
+                Error(path, typeName + ".enabled", "expected true or false");
                 ok = false;
-                continue;
+            } else {
+                c.enabled = it.value().get<bool>();
             }
-            c.values.push_back({f, it.value(), scope});
+            continue;
         }
-        out.components.push_back(std::move(c));
+        const FieldInfo* f = type->FindField(it.key());
+        if (f == nullptr || !f->settable) {
+            Error(path, typeName + "." + it.key(),
+                  f == nullptr ? "unknown field" : "is private state, not settable");
+            ok = false;
+            continue;
+        }
+        c.values.push_back({f, it.value(), scope});
+    }
+    out.components.push_back(std::move(c));
+    return ok;
+}
+
+ObjectDef* SceneParser::OverrideTarget(const std::string& key, ObjectDef& out) {
+    const auto slash = key.rfind('/');
+    if (slash == std::string::npos) return &out;
+    ObjectDef* target = &out;
+    std::stringstream segs(key.substr(0, slash));
+    std::string seg;
+    while (target != nullptr && std::getline(segs, seg, '/')) {
+        ObjectDef* next = nullptr;
+        for (auto& child : target->children)
+            if (child.name == seg) {
+                next = &child;
+                break;
+            }
+        target = next;
+    }
+    return target;
+}
+
+bool SceneParser::OverrideFields(const json& fields, const std::string& key, int scope,
+                                 const std::string& path, ComponentDef& comp) {
+    bool ok = true;
+    for (auto f = fields.begin(); f != fields.end(); ++f) {
+        if (f.key() == "enabled" && f.value().is_boolean()) {
+            comp.enabled = f.value().get<bool>();
+            continue;
+        }
+        const FieldInfo* field = comp.type->FindField(f.key());
+        if (field == nullptr || !field->settable) {
+            Error(path, "set." + key + "." + f.key(),
+                  field == nullptr ? "unknown field" : "is private state, not settable");
+            ok = false;
+            continue;
+        }
+        auto existing = std::find_if(comp.values.begin(), comp.values.end(),
+                                     [&](const FieldValueDef& v) { return v.field == field; });
+        if (existing != comp.values.end())
+            *existing = {field, f.value(), scope};
+        else
+            comp.values.push_back({field, f.value(), scope});
     }
     return ok;
 }
@@ -346,32 +420,15 @@ bool SceneParser::ApplyOverrides(const json& set, int scope, const std::string& 
         const std::string& key = it.key();
         const auto slash = key.rfind('/');
         const std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
-        ObjectDef* target = &out;
-        if (slash != std::string::npos) {
-            std::stringstream segs(key.substr(0, slash));
-            std::string seg;
-            while (target != nullptr && std::getline(segs, seg, '/')) {
-                ObjectDef* next = nullptr;
-                for (auto& child : target->children)
-                    if (child.name == seg) {
-                        next = &child;
-                        break;
-                    }
-                target = next;
-            }
-        }
+        ObjectDef* target = OverrideTarget(key, out);
         if (target == nullptr) {
             Error(path, "set." + key, "the template has no such child");
             ok = false;
             continue;
         }
-        ComponentDef* comp = nullptr;
-        for (auto& c : target->components)
-            if (c.type->name == typeName) {
-                comp = &c;
-                break;
-            }
-        if (comp == nullptr) {
+        auto comp = std::find_if(target->components.begin(), target->components.end(),
+                                 [&](const ComponentDef& c) { return c.type->name == typeName; });
+        if (comp == target->components.end()) {
             Error(path, "set." + key, "the template object has no " + typeName);
             ok = false;
             continue;
@@ -381,25 +438,7 @@ bool SceneParser::ApplyOverrides(const json& set, int scope, const std::string& 
             ok = false;
             continue;
         }
-        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
-            if (f.key() == "enabled" && f.value().is_boolean()) {
-                comp->enabled = f.value().get<bool>();
-                continue;
-            }
-            const FieldInfo* field = comp->type->FindField(f.key());
-            if (field == nullptr || !field->settable) {
-                Error(path, "set." + key + "." + f.key(),
-                      field == nullptr ? "unknown field" : "is private state, not settable");
-                ok = false;
-                continue;
-            }
-            auto existing = std::find_if(comp->values.begin(), comp->values.end(),
-                                         [&](const FieldValueDef& v) { return v.field == field; });
-            if (existing != comp->values.end())
-                *existing = {field, f.value(), scope};
-            else
-                comp->values.push_back({field, f.value(), scope});
-        }
+        ok = OverrideFields(it.value(), key, scope, path, *comp) && ok;
     }
     return ok;
 }
