@@ -1,6 +1,7 @@
 // The settings store is read in every frame step of most shop and menu components, so a
 // read must stay cheap and must never allocate.
 
+#include "os/posix/PosixStoreFiles.h"
 #include "platform/store/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -118,7 +119,7 @@ void BM_StoreSaveToFile(benchmark::State& state) {
         return;
     }
     platform::SettingsStore store([](const std::string&) {});
-    store.Open(pattern);
+    store.Open(std::make_unique<platform::PosixStoreFiles>(pattern));
     FillLikeTheGame(store);
     std::int32_t value = 0;
     for (auto _ : state) {

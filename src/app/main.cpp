@@ -3,9 +3,9 @@
 #include "frontend/common/Boot.h"
 #include "frontend/common/DesktopServices.h"
 #include "frontend/headless/ScenarioRunner.h"
+#include "os/posix/PosixStoreFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Services.h"
-#include "platform/store/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
 

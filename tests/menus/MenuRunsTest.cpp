@@ -5,6 +5,7 @@
 
 #include "frontend/headless/ScenarioRunner.h"
 #include "game/Game.h"
+#include "os/posix/PosixStoreFiles.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/PlatformComponents.h"
@@ -46,7 +47,7 @@ class MenuRuns : public ::testing::Test {
         game::InstallGame(*engine_);
         engine_->assets().AddFolder(FIVELANES_TEST_DIR "/fixtures");
         engine_->assets().AddFolder(FIVELANES_ASSETS_DIR);
-        engine_->store().Open(dataDir_);
+        engine_->store().Open(std::make_unique<platform::PosixStoreFiles>(dataDir_));
         headless::ScenarioRunner runner(*engine_);
         std::ostringstream out;
         runner.SetOutput(out);

@@ -1,6 +1,7 @@
 #include "frontend/common/Boot.h"
 
 #include "game/Game.h"
+#include "os/posix/PosixStoreFiles.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/scene/PlatformComponents.h"
 
@@ -17,7 +18,8 @@ GameSession::GameSession(const BootOptions& options) {
         engine.assets().AddFolder(dir);
     if (!options.builtInAssets.empty()) engine.assets().AddFolder(options.builtInAssets);
 
-    if (!options.dataDir.empty()) engine.store().Open(options.dataDir);
+    if (!options.dataDir.empty())
+        engine.store().Open(std::make_unique<platform::PosixStoreFiles>(options.dataDir));
     if (options.seed) engine.random().Seed(*options.seed);
     if (options.offline) engine.network().SetOverride(platform::Reachability::None);
 }

@@ -300,7 +300,7 @@ void Engine::Frame(double realDt) {
     levelTime_ += dt;
     deltaTime_ = static_cast<float>(dt);
     ++frameCount_;
-    store_.Tick(realDt);
+    store_.Tick(); // on the host's clock: scripted frames must not save every second
     ads_.Tick(realDt);
 
     RunStarts();

@@ -4,32 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
 #include <utility>
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kAutosaveInterval = 1.0;
 constexpr int kFormat = 1;
 // Anything this large was not written by the game; refusing it keeps a stray file from
 // eating memory.
-constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
+constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
 // A hand-edited file full of junk should not bury the log: the first few bad entries are
 // named, the rest counted.
 constexpr int kNamedBadEntries = 5;
@@ -42,66 +34,12 @@ constexpr double kFloatRoundingLimit = static_cast<double>(FLT_MAX) + 0x1p103;
 using FloatJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                        std::uint64_t, float>;
 
-fs::path WithSuffix(const fs::path& file, const char* suffix) {
-    fs::path p = file;
-    p += suffix;
-    return p;
-}
-
-fs::path FolderOf(const fs::path& file) {
-    fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-std::string Quoted(const fs::path& p) {
+std::string Quoted(const std::string& s) {
     // Built piece by piece: GCC 12 takes "'" + string + "'" for an overflow at -O2.
     std::string quoted(1, '\'');
-    quoted += p.native();
+    quoted += s;
     quoted += '\'';
     return quoted;
-}
-
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadFile(const fs::path& path, std::string& text, std::string& why) {
-    // O_NONBLOCK: a FIFO planted under the file's name must not hang the game at start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        // ENOTDIR: a plain file stands where the folder should be; no settings there either.
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        why = "cannot be opened: " + ErrnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-        why = !S_ISREG(st.st_mode) ? "is not a regular file" : "is far too large";
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    text.clear();
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = "cannot be read: " + ErrnoText(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<off_t>(text.size()) > kMaxFileSize) {
-            why = "is far too large";
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Ok;
 }
 
 bool Parse(const std::string& text, nlohmann::json& root, std::string& why) {
@@ -138,7 +76,7 @@ std::string Describe(const nlohmann::json& value) {
 // Collects the complaints about one file so that they can be capped.
 class Complaints {
   public:
-    explicit Complaints(const SettingsStore::Warn& warn, const fs::path& file)
+    explicit Complaints(const SettingsStore::Warn& warn, const std::string& file)
         : warn_(warn), file_(file) {}
     ~Complaints() {
         if (count_ > kNamedBadEntries)
@@ -157,7 +95,7 @@ class Complaints {
 
   private:
     const SettingsStore::Warn& warn_;
-    const fs::path& file_;
+    const std::string& file_;
     int count_ = 0;
 };
 
@@ -242,49 +180,12 @@ std::string Serialize(const std::map<std::string, std::int32_t, std::less<>>& in
     return out;
 }
 
-// Returns 0 or the errno of the step that failed.
-int WriteSynced(const fs::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
-    return ::close(fd) == 0 ? 0 : errno;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd); // Some file systems refuse to sync a folder; the rename still stands.
-    ::close(fd);
-}
-
-bool Exists(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
+    const std::tm* tm = std::gmtime(&now);
     char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
+    if (tm == nullptr || std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", tm) == 0)
+        return "unknown-time";
     return buffer;
 }
 
@@ -292,21 +193,33 @@ void WarnToStderr(const std::string& line) {
     std::cerr << "fivelanes: " << line << '\n';
 }
 
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+const std::string kFile = SettingsStore::kFileName;
+const std::string kBackup = kFile + ".bak";
+
 } // namespace
 
-SettingsStore::SettingsStore() : warn_(WarnToStderr) {}
+SettingsStore::SettingsStore() : SettingsStore(Warn()) {}
 
-SettingsStore::SettingsStore(Warn warn) : warn_(warn ? std::move(warn) : Warn(WarnToStderr)) {}
+SettingsStore::SettingsStore(Warn warn)
+    : warn_(warn ? std::move(warn) : Warn(WarnToStderr)), clock_(SteadySeconds) {}
 
 void SettingsStore::SetWarn(Warn warn) {
     warn_ = warn ? std::move(warn) : Warn(WarnToStderr);
 }
 
-void SettingsStore::Open(const std::filesystem::path& folder) {
-    file_ = folder.empty() ? fs::path() : folder / "settings.json";
-    Load();
+void SettingsStore::SetClock(Clock clock) {
+    clock_ = clock ? std::move(clock) : Clock(SteadySeconds);
 }
 
+void SettingsStore::Open(std::unique_ptr<StoreFiles> files) {
+    files_ = std::move(files);
+    Load();
+}
 std::int32_t SettingsStore::GetInt(std::string_view key, std::int32_t fallback) const {
     const auto it = ints_.find(key);
     return it == ints_.end() ? fallback : it->second;
@@ -371,42 +284,41 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::Save() {
-    if (dirty_ && !file_.empty()) WriteFile();
+    if (dirty_ && files_) WriteFile();
 }
 
-void SettingsStore::Tick(double realSeconds) {
-    if (realSeconds > 0.0) sinceWrite_ += realSeconds;
-    if (dirty_ && !file_.empty() && sinceWrite_ >= kAutosaveInterval) WriteFile();
+void SettingsStore::Tick() {
+    if (dirty_ && files_ && clock_() - lastWrite_ >= kAutosaveInterval) WriteFile();
 }
 
-bool SettingsStore::ReadGood(const std::filesystem::path& path, std::string& text,
-                             std::string& why) {
-    nlohmann::json root;
-    switch (ReadFile(path, text, why)) {
-    case ReadResult::Missing:
+bool SettingsStore::ReadGood(const std::string& name, std::string& text, std::string& why) {
+    StoreRead read = files_->Read(name, kMaxFileSize);
+    switch (read.status) {
+    case StoreRead::Status::Missing:
         why = "is missing";
         return false;
-    case ReadResult::Failed:
+    case StoreRead::Status::Failed:
+        why = read.error;
         return false;
-    case ReadResult::Ok:
+    case StoreRead::Status::Ok:
         break;
     }
-    if (!Parse(text, root, why)) return false;
-    Complaints complaints(warn_, path);
+    nlohmann::json root;
+    if (!Parse(read.text, root, why)) return false;
+    Complaints complaints(warn_, files_->Describe(name));
     ReadEntries(root, ints_, floats_, complaints);
+    text = std::move(read.text);
     return true;
 }
 
 void SettingsStore::MoveAside(const std::string& why) {
-    const std::string stamp = TimeStamp();
-    fs::path target = WithSuffix(file_, (".corrupt-" + stamp).c_str());
-    for (int n = 2; Exists(target) && n < 100; ++n)
-        target = WithSuffix(file_, (".corrupt-" + stamp + "-" + FormatInt(n)).c_str());
-    std::string message = "settings: " + Quoted(file_) + " " + why + "; ";
-    if (::rename(file_.c_str(), target.c_str()) == 0)
-        message += "kept it as " + Quoted(target);
+    std::string error;
+    const std::string aside = files_->MoveAside(kFile, kFile + ".corrupt-" + TimeStamp(), error);
+    std::string message = "settings: " + Quoted(files_->Describe(kFile)) + " " + why + "; ";
+    if (!aside.empty())
+        message += "kept it as " + Quoted(files_->Describe(aside));
     else
-        message += "could not move it aside (" + ErrnoText(errno) + "), the next save replaces it";
+        message += "could not move it aside (" + error + "), the next save replaces it";
     warn_(message);
 }
 
@@ -417,103 +329,71 @@ void SettingsStore::Load() {
     mainIsGood_ = false;
     dirty_ = false;
     unwritable_ = false;
-    sinceWrite_ = 0.0;
-    if (file_.empty()) return;
+    lastWrite_ = clock_();
+    if (!files_) return;
 
-    std::string text;
+    StoreRead main = files_->Read(kFile, kMaxFileSize);
     std::string why;
-    const fs::path backup = WithSuffix(file_, ".bak");
-    switch (ReadFile(file_, text, why)) {
-    case ReadResult::Ok: {
+    switch (main.status) {
+    case StoreRead::Status::Ok: {
         nlohmann::json root;
-        if (Parse(text, root, why)) {
-            Complaints complaints(warn_, file_);
+        if (Parse(main.text, root, why)) {
+            Complaints complaints(warn_, files_->Describe(kFile));
             ReadEntries(root, ints_, floats_, complaints);
-            goodText_ = std::move(text);
+            goodText_ = std::move(main.text);
             mainIsGood_ = true;
             return;
         }
         MoveAside(why);
         break;
     }
-    case ReadResult::Failed:
-        MoveAside(why);
+    case StoreRead::Status::Failed:
+        MoveAside(main.error);
         break;
-    case ReadResult::Missing:
+    case StoreRead::Status::Missing:
         // First launch, or the file was deleted by hand; a backup beats starting over.
-        if (!Exists(backup)) return;
-        warn_("settings: " + Quoted(file_) + " is missing but its backup is there");
         break;
     }
 
-    // Whatever happens now, the next write puts a good file back in place.
-    dirty_ = true;
-    if (ReadGood(backup, text, why)) {
-        warn_("settings: read the backup " + Quoted(backup) + " instead");
+    std::string text;
+    if (ReadGood(kBackup, text, why)) {
+        if (main.status == StoreRead::Status::Missing)
+            warn_("settings: " + Quoted(files_->Describe(kFile)) +
+                  " is missing but its backup is there");
+        warn_("settings: read the backup " + Quoted(files_->Describe(kBackup)) + " instead");
         goodText_ = std::move(text);
     } else {
         ints_.clear();
         floats_.clear();
-        warn_("settings: no usable backup (" + Quoted(backup) + " " + why +
+        if (main.status == StoreRead::Status::Missing && why == "is missing") return;
+        if (main.status == StoreRead::Status::Missing)
+            warn_("settings: " + Quoted(files_->Describe(kFile)) +
+                  " is missing but its backup is there");
+        warn_("settings: no usable backup (" + Quoted(files_->Describe(kBackup)) + " " + why +
               "); starting with empty settings");
     }
+    // Whatever happens now, the next write puts a good file back in place.
+    dirty_ = true;
 }
 
 bool SettingsStore::WriteFile() {
     const std::string text = Serialize(ints_, floats_);
-    const fs::path folder = FolderOf(file_);
-    const fs::path temp = WithSuffix(file_, ".tmp");
-    sinceWrite_ = 0.0;
-
-    std::string failure;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        failure = "cannot create the folder: " + ec.message();
-    } else if (const int err = WriteSynced(temp, text); err != 0) {
-        failure = ErrnoText(err);
-    } else {
-        if (mainIsGood_) {
-            // The file being replaced is known good: it becomes the backup. A hard link
-            // costs no copy; where links are not supported the text is written out.
-            const fs::path backup = WithSuffix(file_, ".bak");
-            const fs::path backupTemp = WithSuffix(file_, ".bak.tmp");
-            ::unlink(backupTemp.c_str());
-            if (::link(file_.c_str(), backupTemp.c_str()) == 0 ||
-                WriteSynced(backupTemp, goodText_) == 0) {
-                if (::rename(backupTemp.c_str(), backup.c_str()) != 0) ::unlink(backupTemp.c_str());
-            }
-        }
-        if (::rename(temp.c_str(), file_.c_str()) != 0) failure = ErrnoText(errno);
-    }
-
+    lastWrite_ = clock_();
+    // Only a file known to be good may become the backup.
+    const std::string failure =
+        files_->Replace(kFile, text, mainIsGood_ ? kBackup : std::string(), goodText_);
     if (!failure.empty()) {
-        ::unlink(temp.c_str());
         if (!unwritable_)
-            warn_("settings: cannot save to " + Quoted(file_) + " (" + failure +
+            warn_("settings: cannot save to " + Quoted(files_->Describe(kFile)) + " (" + failure +
                   "); the game goes on with its settings in memory");
         unwritable_ = true;
         return false;
     }
-    SyncFolder(folder);
     goodText_ = text;
     mainIsGood_ = true;
     dirty_ = false;
     unwritable_ = false;
     return true;
-}
-
-std::filesystem::path DefaultDataFolder() {
-    // Relative XDG paths are to be ignored, by the rules of that variable.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "fivelanes";
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr) home = env;
-    if (home.empty())
-        if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
-            home = pw->pw_dir;
-    if (home.empty()) return {};
-    return fs::path(home) / ".local" / "share" / "fivelanes";
 }
 
 } // namespace platform

@@ -1,9 +1,12 @@
 #pragma once
+// The persistent key-value store of the game's progress, and its rules for the file.
+
+#include "platform/store/StoreFiles.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,21 +15,28 @@ namespace platform {
 // The persistent key-value store: each key holds one int32 or one float. Reading a key
 // with the other type yields the default, as if it were missing. Writes go to memory at
 // once; the file follows on Save() (explicit flush, scene change, quit, focus loss) and
-// at most once a second from Tick(). Every write is atomic and keeps the previous good
-// file as a backup; a file that cannot be parsed is moved aside and the backup used.
+// at most once a second of the host's wall clock from Tick(). Every write is atomic and
+// keeps the previous good file as a backup; a file that cannot be parsed is moved aside
+// and the backup used. The files themselves are the host's (StoreFiles).
 class SettingsStore {
   public:
     using Warn = std::function<void(const std::string&)>;
+    // Monotonic seconds of the host's wall clock; never scripted or scaled frame time.
+    using Clock = std::function<double()>;
+    static constexpr const char* kFileName = "settings.json";
 
     SettingsStore();
     explicit SettingsStore(Warn warn);
     // Where warnings go (a damaged file, an unwritable folder); stderr by default.
     void SetWarn(Warn warn);
 
-    // Binds the store to `folder`/settings.json and loads it. Without a call the store
-    // lives in memory only. Never throws on any file content.
-    void Open(const std::filesystem::path& folder);
-    const std::filesystem::path& file() const { return file_; }
+    // The autosave's clock; a steady clock by default. Tests inject their own.
+    void SetClock(Clock clock);
+
+    // Binds the store to settings.json in `files` and loads it. Without a call (or with
+    // null) the store lives in memory only. Never throws on any file content.
+    void Open(std::unique_ptr<StoreFiles> files);
+    bool persistent() const { return files_ != nullptr; }
 
     std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
@@ -39,8 +49,9 @@ class SettingsStore {
 
     // Writes the file now if anything changed since the last write.
     void Save();
-    // Autosave: writes when dirty and at least a second has passed since the last write.
-    void Tick(double realSeconds);
+    // Autosave, called every frame: writes when dirty and at least a second of the clock
+    // has passed since the last write (or the opening).
+    void Tick();
     bool dirty() const { return dirty_; }
 
     const std::map<std::string, std::int32_t, std::less<>>& ints() const { return ints_; }
@@ -49,11 +60,12 @@ class SettingsStore {
   private:
     void Load();
     bool WriteFile();
-    bool ReadGood(const std::filesystem::path& path, std::string& text, std::string& why);
+    bool ReadGood(const std::string& name, std::string& text, std::string& why);
     void MoveAside(const std::string& why);
 
     Warn warn_;
-    std::filesystem::path file_;
+    Clock clock_;
+    std::unique_ptr<StoreFiles> files_;
     std::map<std::string, std::int32_t, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
     // The text of the newest good file, and whether settings.json on disk holds it: only
@@ -62,12 +74,7 @@ class SettingsStore {
     bool mainIsGood_ = false;
     bool dirty_ = false;
     bool unwritable_ = false;
-    double sinceWrite_ = 0.0;
+    double lastWrite_ = 0.0; // on the clock: the last write, or the opening
 };
-
-// The folder the store lives in unless --data-dir says otherwise:
-// $XDG_DATA_HOME/fivelanes, else ~/.local/share/fivelanes. Empty when neither is known,
-// in which case the store stays in memory.
-std::filesystem::path DefaultDataFolder();
 
 } // namespace platform

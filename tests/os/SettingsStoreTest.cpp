@@ -1,5 +1,7 @@
 #include "platform/store/SettingsStore.h"
 
+#include "os/posix/PosixStoreFiles.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -68,11 +71,16 @@ class SettingsStoreTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    SettingsStore Opened() {
+    // A store on the folder whose autosave clock is `now_`.
+    SettingsStore Opened() { return OpenedOn(dir_); }
+    SettingsStore OpenedOn(const fs::path& folder) {
         SettingsStore store([this](const std::string& line) { warnings_.push_back(line); });
-        store.Open(dir_);
+        store.SetClock([this] { return now_; });
+        store.Open(std::make_unique<platform::PosixStoreFiles>(folder));
         return store;
     }
+    // Lets the store's clock run on.
+    void Wait(double seconds) { now_ += seconds; }
     std::string AllWarnings() const {
         std::string all;
         for (const auto& w : warnings_)
@@ -84,6 +92,7 @@ class SettingsStoreTest : public ::testing::Test {
     fs::path file_;
     fs::path backup_;
     std::vector<std::string> warnings_;
+    double now_ = 1000.0;
 };
 
 TEST_F(SettingsStoreTest, MissingAndWrongTypeReadsYieldTheDefault) {
@@ -172,18 +181,22 @@ TEST_F(SettingsStoreTest, DeleteAllEmptiesTheStoreAndTheFileKeepsTheOldOneAsBack
 
 TEST_F(SettingsStoreTest, AutosaveWritesAtMostOnceASecond) {
     SettingsStore store = Opened();
-    store.Tick(5.0);
+    Wait(5.0);
+    store.Tick();
     EXPECT_FALSE(fs::exists(file_)) << "nothing changed, nothing to write";
 
     store.SetInt("A", 1);
-    store.Tick(0.1); // a second had passed since opening: written at once
+    store.Tick(); // a second had passed since opening: written at once
     EXPECT_EQ(Opened().GetInt("A"), 1);
 
     store.SetInt("A", 2);
-    store.Tick(0.5);
-    store.Tick(0.25);
+    Wait(0.5);
+    store.Tick();
+    Wait(0.25);
+    store.Tick();
     EXPECT_EQ(Opened().GetInt("A"), 1);
-    store.Tick(0.25);
+    Wait(0.25);
+    store.Tick();
     EXPECT_EQ(Opened().GetInt("A"), 2);
 
     store.SetInt("A", 3);
@@ -193,7 +206,8 @@ TEST_F(SettingsStoreTest, AutosaveWritesAtMostOnceASecond) {
     // Rewriting what is already stored changes nothing and writes nothing.
     fs::remove(file_);
     store.SetInt("A", 3);
-    store.Tick(10.0);
+    Wait(10.0);
+    store.Tick();
     store.Save();
     EXPECT_FALSE(fs::exists(file_));
 }
@@ -232,7 +246,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheBackupRead) {
         EXPECT_NE(all.find("backup"), std::string::npos) << all;
 
         // The next write makes a good file again and leaves the good backup alone.
-        store.Tick(1.0);
+        Wait(1.0);
+        store.Tick();
         EXPECT_EQ(Opened().GetInt("MoneyGold"), 95);
         EXPECT_EQ(nlohmann::json::parse(ReadText(backup_)).at("ints").at("MoneyGold"), 95);
     }
@@ -347,14 +362,14 @@ TEST_F(SettingsStoreTest, NoFileContentCrashesTheLoad) {
 TEST_F(SettingsStoreTest, UnwritableFolderRunsOnMemoryWithOneWarning) {
     // A plain file where the folder should be stops even root from writing.
     WriteText(dir_ / "blocker", "");
-    SettingsStore store([this](const std::string& line) { warnings_.push_back(line); });
-    store.Open(dir_ / "blocker" / "fivelanes");
+    SettingsStore store = OpenedOn(dir_ / "blocker" / "fivelanes");
 
     store.SetInt("MoneyGold", 12);
     store.Save();
     for (int i = 0; i < 5; ++i) {
         store.SetInt("MoneyGold", 13 + i);
-        store.Tick(1.5);
+        Wait(1.5);
+        store.Tick();
         store.Save();
     }
     EXPECT_EQ(store.GetInt("MoneyGold"), 17);
@@ -365,12 +380,12 @@ TEST_F(SettingsStoreTest, UnwritableFolderRunsOnMemoryWithOneWarning) {
 
 TEST_F(SettingsStoreTest, WithoutAFolderTheStoreLivesInMemory) {
     SettingsStore store([this](const std::string& line) { warnings_.push_back(line); });
-    store.Open({});
+    store.Open(nullptr);
     store.SetInt("A", 1);
     store.Save();
-    store.Tick(2.0);
+    store.Tick();
     EXPECT_EQ(store.GetInt("A"), 1);
-    EXPECT_TRUE(store.file().empty());
+    EXPECT_FALSE(store.persistent());
     EXPECT_TRUE(warnings_.empty());
 }
 
@@ -435,7 +450,7 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             SettingsStore store([](const std::string&) {});
-            store.Open(dir_);
+            store.Open(std::make_unique<platform::PosixStoreFiles>(dir_));
             for (int g = store.GetInt("Generation") + 1;; ++g) {
                 FillGeneration(store, g);
                 store.Save();
