@@ -1,25 +1,40 @@
 #!/usr/bin/env python3
-"""Writes the game's scenes (assets/scenes/*.json), assets/build.json, the tutorial's
-templates and the sprites and sounds the scenes name.
+"""Writes the game's scenes (assets/scenes/*.json), assets/build.json and the tutorial's
+templates.
 
 The ten level scenes share one layout, so they are made here rather than kept by hand;
 edit this file and run it again (`python3 tools/make-scenes.py`) instead of editing the
-generated files. Templates and assets that other files own (hazards, coins, effects, the
-end marker, the wall) are referenced, never written.
+generated files. Sprites, palettes, sounds, music and the templates that other files own
+(hazards, coins, effects, the end marker, the wall) are kept by hand and only referenced
+here, never written.
 """
 
 import json
 import os
+import re
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "assets")
+SRC = os.path.join(HERE, "..", "src")
 
-CURRENCIES = ["Gold", "Turtle", "Candy", "Log", "Feather", "Fish", "Dice", "Horn", "Powder", "Hell"]
-CHARACTERS = ["Snail", "Turtle", "Pig", "Trunk", "BlueBird", "Ghost", "Radish", "Skull", "Bat",
-              "HellSkull"]
-# Shop number of each character (Snail, the default, is 10) and its price.
-CHARACTER_NUMBER = {"Snail": 10, "Turtle": 1, "Pig": 2, "Trunk": 3, "BlueBird": 4, "Ghost": 5,
-                    "Radish": 6, "Skull": 7, "Bat": 8, "HellSkull": 9}
+
+def _read_roster():
+    """The currencies and characters in the game's own order, read from the code that
+    defines them, so a new currency or character needs no second list here."""
+    with open(os.path.join(SRC, "progress", "MoneyCounters.h")) as f:
+        currencies = re.findall(r'\{\s*\d+,\s*"(\w+)",\s*"Coin', f.read())
+    with open(os.path.join(SRC, "progress", "CharacterDisplay.h")) as f:
+        characters = re.findall(r'\.field\("(\w+)",\s*&CharacterDisplay::', f.read())
+    if len(currencies) != 10 or len(characters) != 10:
+        sys.exit("make-scenes: could not read the ten currencies and characters from src/progress")
+    return currencies, characters
+
+
+CURRENCIES, CHARACTERS = _read_roster()
+# Shop number of each character: its place in the list, except that Snail, the default
+# (first), is 10.
+CHARACTER_NUMBER = {c: (i if i else 10) for i, c in enumerate(CHARACTERS)}
 TRAILS = ["Trail%d" % i for i in range(1, 11)]
 SHIELD_KEY = "ShieldLevel"
 SHIELD_BASE_TIME = 5
@@ -113,16 +128,16 @@ def camera(music):
 
 def character_display(prefix, component):
     """The ten characters as children, one of them shown by a display component."""
-    kids = [obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15,
-                         size=[0.4, 0.4])], id=prefix + c, active=(c == "Snail"))
+    kids = [obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15)], id=prefix + c,
+                active=(c == "Snail"))
             for c in CHARACTERS]
     refs = {c: "#" + prefix + c for c in CHARACTERS}
     return comp(component, **refs), kids
 
 
 def trail_display(prefix):
-    kids = [obj(t, [comp("SpriteRenderer", sprite="trail_%d" % (i + 1), order=12,
-                         size=[0.5, 0.15])], id=prefix + t, active=(i == 0))
+    kids = [obj(t, [comp("SpriteRenderer", sprite="trail_%d" % (i + 1), order=12)], id=prefix + t,
+                active=(i == 0))
             for i, t in enumerate(TRAILS)]
     refs = {t: "#" + prefix + t for t in TRAILS}
     return comp("SelectionMainTrail", **refs), kids
@@ -134,7 +149,41 @@ def hearts(count=5):
     return images, ["#heart%d" % (i + 1) for i in range(count)]
 
 
-def bounds():
+# The world's picture: the camera sees 2.4 units (180 art pixels) high and 4.27 wide.
+VIEW_HEIGHT = 2.4
+VIEW_WIDTH = 2.4 * 16 / 9
+PPU = 75
+# Background theme of each level; the tutorial plays in the first one.
+LEVEL_THEME = {1: "meadow", 2: "meadow", 3: "forest", 4: "forest", 5: "sea", 6: "sea",
+               7: "snow", 8: "snow", 9: "lava", 10: "lava"}
+# Layers of a theme: sprite suffix, height in art pixels, art row (from the top of the
+# view) of its bottom edge, sorting order.
+BACKGROUND_LAYERS = [("far", None, 150, -20), ("near", None, 180, -10)]
+LAYER_HEIGHT = {"far": {"meadow": 48, "forest": 64, "sea": 40, "snow": 64, "lava": 56},
+                "near": {"meadow": 32, "forest": 32, "sea": 32, "snow": 32, "lava": 32}}
+LAYER_WIDTH = 160  # art pixels: a layer repeats every half view
+
+
+def background(theme):
+    """Sky, far and near layers of a theme, and the dashed lines between the five lanes
+    (lanes are 0.5 units apart around y = 0)."""
+    kids = [obj("Sky", [comp("SpriteRenderer", sprite="bg_%s_sky" % theme, order=-30,
+                             size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])])]
+    for layer, _, bottom, order in BACKGROUND_LAYERS:
+        h = LAYER_HEIGHT[layer][theme]
+        y = round(VIEW_HEIGHT / 2 - (bottom - h / 2) / PPU, 4)
+        half = LAYER_WIDTH / PPU / 2
+        for i, x in enumerate((-half, half)):
+            kids.append(obj("%s%d" % (layer.capitalize(), i + 1), [
+                comp("SpriteRenderer", sprite="bg_%s_%s" % (theme, layer), order=order)],
+                position=[round(x, 4), y, 0]))
+    for i, y in enumerate((0.75, 0.25, -0.25, -0.75)):
+        kids.append(obj("LaneLine%d" % (i + 1), [comp("SpriteRenderer", sprite="lane_line",
+                                                     order=-5)], position=[0, y, 0]))
+    return obj("Lanes", children=kids)
+
+
+def bounds(theme):
     """Hazards and coins end at the wall behind the player; the ground strips above and
     below the lanes send a character that overshoots back to the middle lane."""
     return [
@@ -142,7 +191,7 @@ def bounds():
         obj("GroundTop", [comp("BoxCollider", size=[8, 0.2])], tag="Ground", position=[0, 1.45, 0]),
         obj("GroundBottom", [comp("BoxCollider", size=[8, 0.2])], tag="Ground",
             position=[0, -1.45, 0]),
-        obj("Lanes", [comp("SpriteRenderer", sprite="lanes", order=0, size=[8, 2.4])]),
+        background(theme),
     ]
 
 
@@ -206,13 +255,13 @@ def tutorial_piece(name, parts):
     for i, (kind, dx, lane) in enumerate(parts):
         if kind == "coin":
             kids.append(obj("Coin%d" % i, [
-                comp("SpriteRenderer", sprite="coin_gold", order=10, size=[0.25, 0.25]),
+                comp("SpriteRenderer", sprite="coin_gold", order=10),
                 comp("CircleCollider", radius=0.12),
                 comp("Coin", coinEffect="@PickupEffect", speedGrowth=1.5)],
                 tag="CoinGold", position=[dx, lane, 0]))
         else:
             kids.append(obj("Hazard%d" % i, [
-                comp("SpriteRenderer", sprite=kind, order=10, size=[0.35, 0.35]),
+                comp("SpriteRenderer", sprite=kind, order=10),
                 comp("BoxCollider", size=[0.3, 0.3]),
                 comp("Enemy", effect="@HitEffect", speedGrowth=1.5)],
                 tag="Enemy", position=[dx, lane, 0]))
@@ -221,7 +270,7 @@ def tutorial_piece(name, parts):
 
 def finish_line():
     return obj("FinishLine", [
-        comp("SpriteRenderer", sprite="finish_flag", order=10, size=[0.2, 2.4]),
+        comp("SpriteRenderer", sprite="finish_flag", order=10),
         comp("BoxCollider", size=[0.2, 2.4]),
         comp("Finish", finishEffect="@FinishEffect")])
 
@@ -232,14 +281,14 @@ def first():
     return [
         camera("music_level"),
         p, trail,
-        obj("Arrow", [comp("SpriteRenderer", sprite="arrow", order=30, size=[0.4, 0.4])], id="arrow",
+        obj("Arrow", [comp("SpriteRenderer", sprite="arrow", order=30)], id="arrow",
             position=[-1.5, 0.6, 0]),
         obj("TutorialSpawner", [comp("SpawnerFirst", spawnObjects=pieces, player="#player",
                                      arrow="#arrow")], position=[3, 0, 0]),
         # A way out for a player who never reaches the finish.
         obj("TutorialTimeout", [comp("SceneFirst", timeOfScene=120)]),
         obj("Settings", [comp("AudioSettings", audioMixer="Master")]),
-    ] + bounds() + wallet(0) + images + [
+    ] + bounds("meadow") + wallet(0) + images + [
         label("Hint", "Swipe up or down to change lanes", [0.5, 0], [0, 60], (800, 48)),
     ]
 
@@ -247,7 +296,7 @@ def first():
 def level(n):
     final = n == 10
     p, trail, images = player(3, extra_children=[
-        obj("ShieldVisual", [comp("SpriteRenderer", sprite="shield", order=16, size=[0.7, 0.7])],
+        obj("ShieldVisual", [comp("SpriteRenderer", sprite="shield_bubble", order=16)],
             id="shieldVisual"),
         obj("ShieldCollider", [comp("CircleCollider", radius=0.35),
                                comp("AudioSource", group="sounds", clip="shield", loop=False)],
@@ -321,7 +370,7 @@ def level(n):
         obj("ShieldPower", [comp("Shield", shieldCollider="#shieldCollider", shield="#shieldVisual",
                                  shieldButton="#shieldButton", shieldWork="#shieldLabel",
                                  startTimeShield=SHIELD_BASE_TIME, nameShield=SHIELD_KEY)]),
-    ] + spawners + bounds() + wallet(other) + [
+    ] + spawners + bounds(LEVEL_THEME[n]) + wallet(other) + [
         obj("RunClock", [comp("Score", score="#scoreLabel", scoreLevel="Score%d" % n),
                          comp("Timer", timer="#timerLabel")]),
         obj("DeathWatch", [comp("Ground", deathMenu="#death")]),
@@ -377,7 +426,7 @@ def character_carousel():
         # Snail starts at the centre, every other item at the off-screen spot.
         pos = [0, -0.3, 0] if c == "Snail" else [0, -20, 0]
         items.append(obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15,
-                                   size=[0.6, 0.6], enabled=(c == "Snail"))], [entry],
+                                   enabled=(c == "Snail"))], [entry],
                          id="car" + c, position=pos))
     refs = {c: "#car" + c for c in CHARACTERS}
     return obj("CharacterShop", [comp("SelectionScript", **refs)], items, id="characterShop",
@@ -411,7 +460,7 @@ def trail_carousel():
                         shop_entry_buttons(prefix, entry_id, "TrailManager"), id=entry_id)
         pos = [0, -0.3, 0] if i == 0 else [0, -20, 0]
         items.append(obj(t, [comp("SpriteRenderer", sprite="trail_%d" % (i + 1), order=15,
-                                   size=[0.8, 0.25], enabled=(i == 0))], [entry], id="tc" + t,
+                                   enabled=(i == 0))], [entry], id="tc" + t,
                          position=pos))
     refs = {t: "#tc" + t for t in TRAILS}
     return obj("TrailShop", [comp("SelectionTrail", **refs)], items, id="trailShop", active=True)
@@ -540,7 +589,7 @@ def menu():
             id="noConnection", active=False, rect=rect([1, 1], [-60, -160], [64, 64])),
         obj("Connectivity", [comp("WiFi", checkWiFi="#noConnection")]),
         obj("Link", [comp("Instagram")], id="link"),
-        button("InstagramButton", "instagram", [0, 0], [60, 300],
+        button("InstagramButton", "link", [0, 0], [60, 300],
                [CLICK, ("#link", "Instagram.OpenURL", INSTAGRAM_URL)], size=(72, 72)),
         button("Reset", "button", [0, 0], [120, 380], [CLICK, ("#shieldShop", "SelectShield.ResetPrefs")],
                caption="Reset progress"),
@@ -548,46 +597,6 @@ def menu():
                caption="Quit", shortcut="Q"),
         clicker(),
     ]
-
-
-# ---- assets -------------------------------------------------------------------------------
-
-SPRITES = {
-    "logo": ("star", "#ffd54f"), "lanes": ("box", "#263238"), "panel": ("box", "#37474f"),
-    "button": ("box", "#42a5f5"), "button_buy": ("box", "#66bb6a"),
-    "button_locked": ("box", "#757575"), "button_chosen": ("box", "#ffa726"),
-    "button_level": ("box", "#5c6bc0"), "button_video": ("box", "#ab47bc"),
-    "pause": ("box", "#eceff1"), "shield": ("circle", "#4fc3f7"), "arrow": ("triangle", "#ffee58"),
-    "arrow_left": ("triangle", "#eceff1"), "arrow_right": ("triangle", "#eceff1"),
-    "heart_full": ("circle", "#e53935"), "heart_empty": ("circle", "#5d4037"),
-    "finish_flag": ("box", "#ffffff"), "trophy": ("star", "#ffca28"),
-    "no_connection": ("circle", "#ef5350"), "instagram": ("circle", "#d81b60"),
-    "slider": ("box", "#90a4ae"),
-    "char_snail": ("circle", "#a1887f"), "char_turtle": ("circle", "#66bb6a"),
-    "char_pig": ("circle", "#f48fb1"), "char_trunk": ("box", "#8d6e63"),
-    "char_bluebird": ("circle", "#42a5f5"), "char_ghost": ("circle", "#eeeeee"),
-    "char_radish": ("circle", "#e57373"), "char_skull": ("circle", "#e0e0e0"),
-    "char_bat": ("triangle", "#5e35b1"), "char_hellskull": ("circle", "#d84315"),
-}
-TRAIL_COLOURS = ["#b0bec5", "#ef5350", "#ffa726", "#ffee58", "#66bb6a", "#26c6da", "#42a5f5",
-                 "#7e57c2", "#ec407a", "#ffffff"]
-for i, colour in enumerate(TRAIL_COLOURS):
-    SPRITES["trail_%d" % (i + 1)] = ("box", colour)
-for i in range(7):
-    SPRITES["shield_%d" % i] = ("circle", ["#90a4ae", "#81d4fa", "#4fc3f7", "#29b6f6", "#039be5",
-                                           "#0277bd", "#ffd54f"][i])
-
-SOUNDS = {
-    "music_menu": {"wave": "sine", "freq": 262, "length": 4.0},
-    "music_level": {"wave": "triangle", "freq": 196, "length": 4.0},
-    "hit": {"wave": "square", "freq": 120, "length": 0.2},
-    "move": {"wave": "sine", "freq": 660, "length": 0.06},
-    "coin": {"wave": "square", "freq": 1320, "length": 0.08},
-    "click": {"wave": "square", "freq": 880, "length": 0.04},
-    "buy": {"wave": "triangle", "freq": 990, "length": 0.15},
-    "choose": {"wave": "sine", "freq": 740, "length": 0.1},
-    "shield": {"wave": "sine", "freq": 330, "length": 0.3},
-}
 
 
 def write(rel, data, compact=False):
@@ -612,11 +621,6 @@ def main():
     for name, parts in TUTORIAL_ROWS:
         write("templates/%s.json" % name, tutorial_piece(name, parts))
     write("templates/FinishLine.json", finish_line())
-    for name, (shape, colour) in SPRITES.items():
-        if not os.path.exists(os.path.join(ROOT, "sprites", name + ".json")):
-            write("sprites/%s.json" % name, {"shape": shape, "color": colour}, compact=True)
-    for name, sound in SOUNDS.items():
-        write("sounds/%s.json" % name, sound, compact=True)
     return 0
 
 
