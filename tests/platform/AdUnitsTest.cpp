@@ -1,5 +1,6 @@
 #include "platform/ads/AdUnits.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/scene/Registry.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

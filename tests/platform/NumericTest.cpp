@@ -32,3 +32,47 @@ TEST(Numeric, LabelsRoundHalvesAwayFromZeroAndPrintPlainDigits) {
     EXPECT_EQ(platform::TruncateToInt32(std::nanf("")), 0);
     EXPECT_EQ(platform::FormatInt(std::numeric_limits<std::int32_t>::min()), "-2147483648");
 }
+
+TEST(Numeric, ShortestDecimalsReadBackAsTheSameValue) {
+    struct Case {
+        double in;
+        const char* out;
+    } doubles[] = {{2.0, "2"},
+                   {-3.0, "-3"},
+                   {0.25, "0.25"},
+                   {0.1, "0.1"},
+                   {1.0 / 3.0, "0.3333333333333333"},
+                   {-1e21, "-1e+21"},
+                   {1e-7, "1e-07"},
+                   {9007199254740991.0, "9007199254740991"}};
+    for (const auto& c : doubles)
+        EXPECT_EQ(platform::ShortestDecimal(c.in), c.out) << c.out;
+    struct FloatCase {
+        float in;
+        const char* out;
+    } floats[] = {{0.05f, "0.05"},
+                  {0.1f, "0.1"},
+                  {1234567.0f, "1234567"},
+                  {-2.5f, "-2.5"},
+                  {1.0f / 3.0f, "0.33333334"},
+                  {3e38f, "3e+38"}};
+    for (const auto& c : floats) {
+        const std::string text = platform::ShortestDecimal(c.in);
+        EXPECT_EQ(text, c.out);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), c.in) << text;
+    }
+    // Every float in a sweep of magnitudes reads back exactly.
+    for (float f = 1e-30f; f < 1e30f; f *= 1.37f)
+        EXPECT_EQ(std::strtof(platform::ShortestDecimal(f).c_str(), nullptr), f);
+}
+
+TEST(Numeric, WideValuesClampToInt32) {
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(platform::ClampToInt32(std::int64_t{1} << 40), kMax);
+    EXPECT_EQ(platform::ClampToInt32(-(std::int64_t{1} << 40)), kMin);
+    EXPECT_EQ(platform::ClampToInt32(std::int64_t{-7}), -7);
+    EXPECT_EQ(platform::TruncateToInt32(1e300), kMax);
+    EXPECT_EQ(platform::TruncateToInt32(-INFINITY), kMin);
+    EXPECT_EQ(platform::TruncateToInt32(2147483646.9), 2147483646);
+}

@@ -5,7 +5,9 @@
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Numeric.h"
 #include "platform/core/OpArg.h"
+#include "platform/core/ReadFile.h"
 #include "platform/core/Services.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
@@ -25,6 +27,8 @@
 namespace headless {
 
 using nlohmann::ordered_json;
+using platform::FormatInt;
+using platform::ShortestDecimal;
 
 namespace {
 
@@ -108,7 +112,8 @@ bool ParseInteger(std::string_view text, std::int64_t min, std::int64_t max, std
 
 std::string Show(const ordered_json& value) {
     std::string s = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    if (s.size() > 300) s = s.substr(0, 297) + "...";
+    // Cut in place: GCC 12 warns falsely about `substr(...) + "..."` once inlined.
+    if (s.size() > 300) s.replace(297, std::string::npos, "...");
     return s;
 }
 
@@ -278,14 +283,12 @@ bool NextWord(std::string_view& rest, std::string& word) {
 ScenarioRunner::ScenarioRunner(platform::Engine& engine) : engine_(&engine), out_(&std::cout) {}
 
 bool ScenarioRunner::RunFile(const std::filesystem::path& script) {
-    std::ifstream in(script, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!platform::ReadWholeFile(script, text)) {
         error_ = script.string() + ": cannot read the script";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return RunText(text.str(), script.string());
+    return RunText(text, script.string());
 }
 
 bool ScenarioRunner::RunText(std::string_view text, const std::string& name) {
@@ -393,28 +396,24 @@ bool ScenarioRunner::RunUntil(double target) {
     // on it rather than leaving a sliver for one more, nearly empty, frame.
     const double slack = 1e-9 * std::max(1.0, std::fabs(target));
     if (engine_->levelTimeExact() > target + slack) {
-        std::ostringstream what;
-        what << "until " << target << ": the level time is already " << engine_->levelTime();
-        return Fail(what.str());
+        return Fail("until " + ShortestDecimal(target) + ": the level time is already " +
+                    ShortestDecimal(engine_->levelTime()));
     }
     for (;;) {
         const double remaining = target - engine_->levelTimeExact();
         if (remaining <= slack) return true;
         const double scale = static_cast<double>(engine_->timeScale());
         if (!(scale > 0.0)) {
-            std::ostringstream what;
-            what << "until " << target << ": the time scale is " << engine_->timeScale()
-                 << " at level time " << engine_->levelTime() << ", so the level time stands still";
-            return Fail(what.str());
+            return Fail("until " + ShortestDecimal(target) + ": the time scale is " +
+                        ShortestDecimal(engine_->timeScale()) + " at level time " +
+                        ShortestDecimal(engine_->levelTime()) + ", so the level time stands still");
         }
         const double step = scale * std::min(dt_, platform::Engine::kMaxFrameTime);
         if (!(step > 0.0)) return Fail("until: the frame time (dt) is 0");
         // The bound of `frames`; past it a typo in the target would run for hours.
         if (remaining / step > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-            std::ostringstream what;
-            what << "until " << target << ": would take more than "
-                 << std::numeric_limits<std::int32_t>::max() << " frames";
-            return Fail(what.str());
+            return Fail("until " + ShortestDecimal(target) + ": would take more than " +
+                        FormatInt(std::numeric_limits<std::int32_t>::max()) + " frames");
         }
         if (step >= remaining - slack) {
             // The last frame, shortened so that the level time lands on the target.
@@ -565,20 +564,19 @@ bool ScenarioRunner::CmdCall(std::string_view args) {
     std::string path, call;
     NextWord(args, path);
     NextWord(args, call);
-    const auto dot = call.find('.');
-    if (path.empty() || dot == std::string::npos || dot == 0 || dot + 1 == call.size())
+    std::string typeName, opName;
+    if (path.empty() || !platform::SplitCall(call, typeName, opName))
         return Fail("call needs: call PATH Component.Operation [argument]");
     if (!EnsureScene()) return false;
+    const platform::TypeInfo* type = nullptr;
+    const platform::OpInfo* op = nullptr;
+    std::string error;
+    if (!platform::ResolveCall(engine_->registry(), call, type, op, error))
+        return Fail("call: " + error);
     platform::GameObject* object = engine_->FindByPath(path);
     if (object == nullptr) return Fail("call: no object at path \"" + path + "\"");
-    const std::string typeName = call.substr(0, dot);
-    const std::string opName = call.substr(dot + 1);
-    const platform::TypeInfo* type = engine_->registry().Find(typeName);
-    if (type == nullptr) return Fail("call: unknown component type \"" + typeName + "\"");
     platform::Component* component = object->GetComponent(*type);
     if (component == nullptr) return Fail("call: " + path + " has no " + typeName);
-    const platform::OpInfo* op = type->FindOp(opName);
-    if (op == nullptr) return Fail("call: " + typeName + " has no operation \"" + opName + "\"");
 
     platform::OpArg arg;
     const std::string_view rest = Trim(args);

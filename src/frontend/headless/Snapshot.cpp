@@ -3,12 +3,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Numeric.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Registry.h"
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -74,12 +74,7 @@ ordered_json Object(const platform::GameObject& object) {
 double ShortestFloat(double d) {
     const float f = static_cast<float>(d);
     if (static_cast<double>(f) != d || !std::isfinite(f)) return d;
-    char buf[32];
-    for (int precision = 6; precision <= 9; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
-        if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
-    }
-    return d;
+    return std::strtod(platform::ShortestDecimal(f).c_str(), nullptr);
 }
 
 void TidyFloats(ordered_json& value) {

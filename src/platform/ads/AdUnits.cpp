@@ -2,13 +2,12 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ReadFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace platform {
 
@@ -62,13 +61,11 @@ AdUnitIds LoadAdUnitIds(const AssetLibrary& assets, const EnvLookup& env,
                         std::vector<std::string>& warnings) {
     AdUnitIds ids;
     if (const auto file = assets.Find("config/ads.json")) {
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad())
+        std::string text;
+        if (!ReadWholeFile(*file, text))
             warnings.push_back(file->string() + ": cannot be read");
         else
-            ids = ParseAdUnitIds(text.str(), warnings);
+            ids = ParseAdUnitIds(text, warnings);
     } else {
         warnings.push_back("config/ads.json: not found in the asset folders");
     }

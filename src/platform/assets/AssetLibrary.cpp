@@ -1,9 +1,9 @@
 #include "platform/assets/AssetLibrary.h"
 
+#include "platform/core/ReadFile.h"
 #include "platform/scene/SceneDef.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <unordered_map>
 
@@ -23,15 +23,6 @@ bool SafeName(std::string_view name) {
         if (!ok) return false;
     }
     return true;
-}
-
-bool ReadText(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
 }
 
 // Far more than any scene needs (an object's children and components nest a few levels
@@ -66,7 +57,7 @@ int NestingDepth(std::string_view text) {
 // Parses a JSON file; on failure `error` says where.
 bool ParseJson(const fs::path& file, json& out, std::string& error) {
     std::string text;
-    if (!ReadText(file, text)) {
+    if (!ReadWholeFile(file, text)) {
         error = "cannot be read";
         return false;
     }

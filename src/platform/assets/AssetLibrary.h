@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoadError.h"
 
 #include <filesystem>
 #include <map>
@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class Registry;
 struct SceneDef;
 struct TemplateDef;
 

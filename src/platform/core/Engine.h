@@ -4,6 +4,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handles.h"
+#include "platform/core/LoadError.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "platform/scene/Registry.h"
@@ -30,10 +31,6 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position; // screen pixels, y up
-};
-
-struct LoadError {
-    std::string message; // "file: object: field: what is wrong"
 };
 
 // Owns everything that outlives a scene (time scale, generator, store, services, the

@@ -22,7 +22,8 @@ namespace {
 
 std::string Describe(const json& v) {
     std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    // Cut in place: GCC 12 warns falsely about `substr(...) + "..."` once inlined.
+    if (s.size() > 60) s.replace(57, std::string::npos, "...");
     return s;
 }
 
@@ -105,21 +106,11 @@ bool DecodeHandlers(const json& v, int scope, HandlerList& out, Resolver& r, std
             return false;
         }
         const std::string call = h["call"].get<std::string>();
-        const auto dot = call.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) {
-            error = where + "\"call\" must read \"Component.Operation\", got \"" + call + "\"";
-            return false;
-        }
-        const std::string typeName = call.substr(0, dot);
-        const std::string opName = call.substr(dot + 1);
-        const TypeInfo* type = r.registry().Find(typeName);
-        if (type == nullptr) {
-            error = where + "unknown component type \"" + typeName + "\"";
-            return false;
-        }
-        const OpInfo* op = type->FindOp(opName);
-        if (op == nullptr) {
-            error = where + typeName + " has no operation \"" + opName + "\"";
+        const TypeInfo* type = nullptr;
+        const OpInfo* op = nullptr;
+        std::string callError;
+        if (!ResolveCall(r.registry(), call, type, op, callError)) {
+            error = where + callError;
             return false;
         }
         Handler handler;

@@ -1,6 +1,7 @@
 #include "platform/scene/Registry.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Numeric.h"
 
 #include <cfloat>
 #include <cmath>
@@ -34,6 +35,37 @@ const TypeInfo* Registry::Find(const std::type_info& cpp) const {
     return nullptr;
 }
 
+bool SplitCall(std::string_view call, std::string& typeName, std::string& opName) {
+    const auto dot = call.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == call.size()) return false;
+    typeName = std::string(call.substr(0, dot));
+    opName = std::string(call.substr(dot + 1));
+    return true;
+}
+
+bool ResolveCall(const Registry& registry, std::string_view call, const TypeInfo*& type,
+                 const OpInfo*& op, std::string& error) {
+    type = nullptr;
+    op = nullptr;
+    std::string typeName, opName;
+    if (!SplitCall(call, typeName, opName)) {
+        // Both scene handlers and scripts name this part "call".
+        error = "\"call\" must read \"Component.Operation\", got \"" + std::string(call) + "\"";
+        return false;
+    }
+    type = registry.Find(typeName);
+    if (type == nullptr) {
+        error = "unknown component type \"" + typeName + "\"";
+        return false;
+    }
+    op = type->FindOp(opName);
+    if (op == nullptr) {
+        error = typeName + " has no operation \"" + opName + "\"";
+        return false;
+    }
+    return true;
+}
+
 void InvokeHandlers(const HandlerList& list, const OpArg* value) {
     // Copy: a handler may change the list it came from (a scene load, a re-wired button).
     const HandlerList copy = list;
@@ -54,13 +86,7 @@ double ArgNumber(const OpArg& a) {
 }
 
 std::int32_t ArgInt(const OpArg& a) {
-    const double d = ArgNumber(a);
-    if (std::isnan(d)) return 0;
-    if (d >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (d <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(d);
+    return TruncateToInt32(ArgNumber(a));
 }
 
 float ArgFloat(const OpArg& a) {
@@ -81,16 +107,7 @@ std::string ArgText(const OpArg& a) {
     if (a.kind == OpArg::Kind::String) return a.text;
     if (a.kind != OpArg::Kind::Number) return {};
     // As the number would be written: "2", "0.25", "-1e+21".
-    char buffer[32];
-    if (std::fabs(a.number) < 0x1p53 && a.number == std::floor(a.number)) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", a.number);
-        return buffer;
-    }
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, a.number);
-        if (std::strtod(buffer, nullptr) == a.number) break;
-    }
-    return buffer;
+    return ShortestDecimal(a.number);
 }
 } // namespace detail
 

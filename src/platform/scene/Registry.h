@@ -286,4 +286,13 @@ class Registry {
     std::vector<std::function<void(SceneCheck&)>> sceneChecks_;
 };
 
+// "Component.Operation" split at its first '.'; false unless both names are non-empty.
+bool SplitCall(std::string_view call, std::string& typeName, std::string& opName);
+
+// The component type and operation that "Component.Operation" names, as scene handlers
+// and the scenario `call` write it. False, with `error` saying which part is wrong, when
+// the text is malformed or names no registered type or operation.
+bool ResolveCall(const Registry& registry, std::string_view call, const TypeInfo*& type,
+                 const OpInfo*& op, std::string& error);
+
 } // namespace platform
