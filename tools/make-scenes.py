@@ -103,10 +103,16 @@ def label(name, text, anchor, pos, size=(240, 48), id=None, font=32, align="cent
 
 
 def button(name, sprite, anchor, pos, on_click, size=(200, 64), id=None, caption=None,
-           shortcut=None, active=True):
+           shortcut=None, active=True, press_on_focus_loss=False, host_request=None):
     b = comp("Button", onClick=calls(*on_click)) if on_click else comp("Button")
     if shortcut:
         b["shortcut"] = shortcut
+    # Front ends press it when the window loses focus (a run opens its pause screen).
+    if press_on_focus_loss:
+        b["pressOnFocusLoss"] = True
+    # A click also opens one of the front end's own screens.
+    if host_request:
+        b["hostRequest"] = host_request
     children = []
     if caption:
         children.append(obj("Caption", [comp("Text", text=caption, size=28)],
@@ -355,7 +361,7 @@ def level(n):
         label("Score", "0", [0.5, 1], [0, -40], (200, 56), id="scoreLabel", font=44),
         label("Timer", "0", [0.5, 1], [0, -90], (200, 40), id="timerLabel", font=28),
         button("PauseButton", "pause", [1, 1], [-60, -110], [CLICK, ("#pauseMenu", "PauseMenu.Pause")],
-               size=(72, 72), id="pauseButton", shortcut="Escape"),
+               size=(72, 72), id="pauseButton", shortcut="Escape", press_on_focus_loss=True),
         button("ShieldButton", "shield", [0, 0], [70, 70], [CLICK], size=(96, 96), id="shieldButton",
                shortcut="Space"),
         label("ShieldTime", "", [0, 0], [70, 140], (96, 40), id="shieldLabel"),
@@ -556,6 +562,8 @@ def menu():
                              comp("Slider", minValue=-80, maxValue=0, value=0, onValueChanged=calls(
                                  ("#settings", "AudioSettings.SetVolumeSounds")))],
             id="soundsSlider", rect=rect([1, 0], [-200, 70], [260, 32])),
+        button("Options", "button", [1, 0], [-200, 170], None, size=(260, 48), caption="Options",
+               host_request="options"),
     ], id="settings")
 
     return [

@@ -11,11 +11,11 @@
 
 namespace platform {
 
-SimulatedAds& InstallDesktopServices(Engine& engine) {
+SimulatedAds& InstallDesktopServices(Engine& engine, const SimulatedAds::Timing& timing) {
     engine.network().SetProbe(MakeLinuxNetworkProbe());
 
-    auto ads =
-        std::make_unique<SimulatedAds>([&engine] { return engine.network().reachability(); });
+    auto ads = std::make_unique<SimulatedAds>(
+        [&engine] { return engine.network().reachability(); }, timing);
     SimulatedAds& backend = *ads;
     engine.ads().SetBackend(std::move(ads));
 

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/ads/SimulatedAds.h"
+
 namespace platform {
 
 class Engine;
-class SimulatedAds;
 
 // The services of a desktop run: reachability from this machine's interfaces and routes
 // (an override such as --offline still wins), the simulated ads network over it, and
 // external addresses opened with the desktop's opener (UrlOpener). The headless runner
 // installs none of these: its ads answer only to scripts and its network is what the
 // script says. Returns the ads back end, which the front end draws.
-SimulatedAds& InstallDesktopServices(Engine& engine);
+// `timing` is the simulated ads' (a window that draws a close button turns autoClose off).
+SimulatedAds& InstallDesktopServices(Engine& engine,
+                                     const SimulatedAds::Timing& timing = SimulatedAds::Timing());
 
 } // namespace platform

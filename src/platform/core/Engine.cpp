@@ -274,6 +274,11 @@ void Engine::Quit() {
     quit_ = true;
 }
 
+void Engine::RequestHost(const std::string& what) {
+    Record("host " + what);
+    hostRequests_.push_back(what);
+}
+
 void Engine::Log(const std::string& line) {
     log_.push_back(line);
     if (logSink_)

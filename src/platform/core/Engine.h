@@ -130,6 +130,10 @@ class Engine {
     // Stops the application at the end of the frame, after saving the store.
     void Quit();
     bool quitRequested() const { return quit_; }
+    // Requests of the scene for the front end's own screens (a button's hostRequest),
+    // oldest first; taking them clears them. The headless runner only records them.
+    void RequestHost(const std::string& what);
+    std::vector<std::string> TakeHostRequests() { return std::exchange(hostRequests_, {}); }
     // The debug log: one line per call, exactly as given.
     void Log(const std::string& line);
     void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
@@ -253,6 +257,7 @@ class Engine {
     std::function<void(const std::string&)> opener_;
     std::function<void(const std::string&)> logSink_;
     bool quit_ = false;
+    std::vector<std::string> hostRequests_;
     std::vector<std::string> log_;
     std::vector<std::string> events_;
     bool recording_ = true;

@@ -23,6 +23,7 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Button::Click() {
+    if (!hostRequest.empty()) engine().RequestHost(hostRequest);
     InvokeHandlers(onClick);
     const auto listeners = listeners_;
     for (const auto& fn : listeners)
@@ -110,6 +111,8 @@ void RegisterPlatformComponents(Registry& r) {
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .field("shortcut", &Button::shortcut)
+        .field("pressOnFocusLoss", &Button::pressOnFocusLoss)
+        .field("hostRequest", &Button::hostRequest)
         .op("Click", &Button::Click);
     r.Add<Slider>("Slider")
         .field("minValue", &Slider::minValue)

@@ -16,6 +16,13 @@ class Button : public Component {
     bool interactable = true;
     HandlerList onClick;
     std::string shortcut; // optional key name, e.g. "Escape"
+    // The front end presses this button when the window or page loses focus, if it is
+    // clickable then: a run in progress opens its pause screen this way, and a screen
+    // that has such a button is one where the player is steering.
+    bool pressOnFocusLoss = false;
+    // A click also asks the front end for one of its own screens (e.g. "options"),
+    // which the front end takes from Engine::TakeHostRequests after the frame.
+    std::string hostRequest;
 
     // Handlers added by code run after the scene's, in the order added.
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
