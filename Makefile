@@ -7,7 +7,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 DEMO_DATA ?= build/demo-data
 
-.PHONY: all deps configure build play test bench asan format clean
+.PHONY: all deps configure build play test bench asan format clean wasm-test
 
 all: build
 
@@ -48,6 +48,14 @@ asan: deps
 	cmake --preset asan -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The browser's toolchain: the headless runner built with emscripten runs every scenario
+# under node, and the long runs of tests/wasm/ dump the same as in the desktop build.
+wasm-test: build
+	cmake --preset wasm -DFIVELANES_WERROR=$(WERROR)
+	cmake --build --preset wasm -j $(JOBS)
+	ctest --preset wasm -j $(JOBS)
+	scripts/wasm-same-dumps.sh build/default/fivelanes build/wasm/fivelanes-headless-node
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

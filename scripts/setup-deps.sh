@@ -21,6 +21,9 @@ packages=(
     fonts-dejavu-core
     xvfb
     xauth
+    # The browser's build: emscripten, and node to run it.
+    emscripten
+    nodejs
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
