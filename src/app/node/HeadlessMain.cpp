@@ -5,6 +5,7 @@
 #include "frontend/common/Boot.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "platform/core/Engine.h"
+#include "os/posix/PosixStoreFiles.h"
 #include "platform/store/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
