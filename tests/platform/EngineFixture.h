@@ -96,7 +96,7 @@ class EngineTest : public ::testing::Test {
         std::filesystem::create_directories(dir / "sprites");
         std::filesystem::create_directories(dir / "sounds");
         Write("sprites/dot.json", R"({"shape":"circle","color":"#ffffff"})");
-        Write("sounds/beep.json", R"({"wave":"square","freq":440,"length":0.1})");
+        Write("sounds/beep.json", R"({"wave":"square","freq":440,"sustain":0.1})");
         Write("build.json", R"({"scenes":["Main","Other"]})");
         engine = std::make_unique<platform::Engine>(registry);
         engine->SetLogSink([](const std::string&) {});

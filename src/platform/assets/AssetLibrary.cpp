@@ -1,9 +1,11 @@
 #include "platform/assets/AssetLibrary.h"
 
+#include "platform/audio/SoundBank.h"
 #include "platform/core/ReadFile.h"
 #include "platform/scene/SceneDef.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -128,7 +130,12 @@ class SceneParser final : private Resolver {
                  std::string& error) override;
     const TemplateDef* Template(std::string_view name, std::string& error) override;
     bool HasSprite(std::string_view name) override { return lib_.HasSprite(name); }
-    bool HasSound(std::string_view name) override { return lib_.HasSound(name); }
+    // A clip that exists but does not decode fails the file with the clip's own errors.
+    bool HasSound(std::string_view name) override {
+        if (!lib_.HasSound(name)) return false;
+        if (checkedSounds_.insert(std::string(name)).second) lib_.CheckSound(name, errors_);
+        return true;
+    }
     Registry& registry() override { return *lib_.registry_; }
 
     AssetLibrary& lib_;
@@ -137,6 +144,7 @@ class SceneParser final : private Resolver {
     std::vector<std::unordered_map<std::string, const ObjectDef*>> scopes_;
     std::vector<std::unique_ptr<Component>> scratch_;
     std::vector<SceneCheckItem> items_;
+    std::set<std::string> checkedSounds_;
 };
 
 bool SceneParser::ReadVec3(const json& v, Vec3& out) {
@@ -572,6 +580,7 @@ void AssetLibrary::Clear() {
     templates_.clear();
     failed_.clear();
     assetCache_.clear();
+    soundChecks_.clear();
 }
 
 std::optional<fs::path> AssetLibrary::Find(std::string_view relative) const {
@@ -745,9 +754,29 @@ std::optional<fs::path> AssetLibrary::SpriteFile(std::string_view name) const {
 
 std::optional<fs::path> AssetLibrary::SoundFile(std::string_view name) const {
     if (!SafeName(name)) return std::nullopt;
-    for (const char* ext : {".json", ".wav"})
-        if (auto p = Find("sounds/" + std::string(name) + ext)) return p;
+    for (const char* folder : {"sounds/", "music/"})
+        if (auto p = Find(folder + std::string(name) + ".json")) return p;
     return std::nullopt;
+}
+
+bool AssetLibrary::CheckSound(std::string_view name, std::vector<LoadError>& errors) const {
+    auto it = soundChecks_.find(name);
+    if (it == soundChecks_.end()) {
+        std::vector<LoadError> found;
+        if (const auto file = SoundFile(name)) {
+            SoundFileContents contents;
+            ReadSoundFile(*file, file->parent_path().filename() == "music", contents, found);
+        } else {
+            found.push_back({"no sound named \"" + std::string(name) + "\""});
+        }
+        it = soundChecks_.emplace(std::string(name), std::move(found)).first;
+    }
+    errors.insert(errors.end(), it->second.begin(), it->second.end());
+    return it->second.empty();
+}
+
+bool AssetLibrary::ReadJson(const fs::path& file, json& out, std::string& error) {
+    return ParseJson(file, out, error);
 }
 
 bool AssetLibrary::HasSprite(std::string_view name) const {

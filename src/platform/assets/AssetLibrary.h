@@ -2,6 +2,8 @@
 
 #include "platform/core/LoadError.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,7 +43,15 @@ class AssetLibrary {
     bool HasSprite(std::string_view name) const;
     bool HasSound(std::string_view name) const;
     std::optional<std::filesystem::path> SpriteFile(std::string_view name) const;
+    // A clip's file: assets/sounds/NAME.json, else assets/music/NAME.json (a song).
     std::optional<std::filesystem::path> SoundFile(std::string_view name) const;
+    // Whether the clip's file decodes; appends its problems (file and place) when not.
+    // Decoded once until Clear.
+    bool CheckSound(std::string_view name, std::vector<LoadError>& errors) const;
+
+    // Reads a JSON file of an asset folder; false with `error` saying what is wrong.
+    static bool ReadJson(const std::filesystem::path& file, nlohmann::json& out,
+                         std::string& error);
 
     // Drops every cached file (after the folders change).
     void Clear();
@@ -58,6 +68,7 @@ class AssetLibrary {
     std::vector<std::string> inProgress_; // being read or checked
     std::vector<std::string> parsing_;    // whose objects are being read: not yet whole
     mutable std::map<std::string, bool, std::less<>> assetCache_;
+    mutable std::map<std::string, std::vector<LoadError>, std::less<>> soundChecks_;
 };
 
 } // namespace platform

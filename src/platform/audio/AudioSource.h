@@ -7,10 +7,14 @@
 
 namespace platform {
 
+class AudioOutput;
+
 // Plays clips on the "music" or "sounds" group of the mixer. A looping source with a
 // clip starts playing at its creation step (the scene's music).
 class AudioSource : public Component {
   public:
+    AudioSource() = default;
+    ~AudioSource() override; // its voices stop with it
     std::string group = "sounds";
     AudioClip clip;
     bool loop = false;
@@ -26,7 +30,9 @@ class AudioSource : public Component {
     void OnCreate() override;
 
   private:
+    AudioOutput* Output();
     bool paused_ = false;
+    Engine* played_ = nullptr; // the engine whose output it played on, if it ever did
 };
 
 } // namespace platform

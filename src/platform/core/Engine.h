@@ -117,6 +117,9 @@ class Engine {
     Ads& ads() { return ads_; }
     AudioMixer& mixer() { return mixer_; }
     Network& network() { return network_; }
+    // The output hears every play from now on, and the mixer parameters set so far. It
+    // must outlive the engine, or be unplugged (nullptr) before it goes: the scene's
+    // AudioSources stop their voices on it as they go.
     void SetAudioOutput(AudioOutput* out) {
         audioOut_ = out;
         mixer_.SetOutput(out);

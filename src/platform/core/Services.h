@@ -30,7 +30,8 @@ class AudioMixer {
     void SetFloat(const std::string& name, float decibels);
     bool GetFloat(const std::string& name, float& out) const;
     const std::map<std::string, float>& parameters() const { return params_; }
-    void SetOutput(AudioOutput* out) { out_ = out; }
+    // Hands the output every parameter set so far, then each change.
+    void SetOutput(AudioOutput* out);
 
   private:
     std::map<std::string, float> params_;

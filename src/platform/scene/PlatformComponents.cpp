@@ -42,6 +42,18 @@ void Slider::SetValue(float v) {
     InvokeHandlers(onValueChanged, &arg);
 }
 
+AudioSource::~AudioSource() {
+    // The engine outlives its objects; an output it holds now is one it can still call.
+    if (played_ != nullptr)
+        if (AudioOutput* out = played_->audioOutput()) out->Stop(*this);
+}
+
+AudioOutput* AudioSource::Output() {
+    AudioOutput* out = engine().audioOutput();
+    if (out != nullptr) played_ = &engine();
+    return out;
+}
+
 void AudioSource::OnCreate() {
     if (loop && !clip.empty()) Play();
 }
@@ -49,31 +61,39 @@ void AudioSource::OnCreate() {
 void AudioSource::PlayOneShot(const AudioClip& c) {
     if (c.empty()) return;
     engine().Record("audio " + gameObject().path() + " play " + c.name);
-    if (AudioOutput* out = engine().audioOutput()) out->Play(*this, c, false);
+    if (AudioOutput* out = Output()) out->Play(*this, c, false);
 }
 
 void AudioSource::Play() {
     if (clip.empty()) return;
     paused_ = false;
     engine().Record("audio " + gameObject().path() + " play " + clip.name);
-    if (AudioOutput* out = engine().audioOutput()) out->Play(*this, clip, loop);
+    if (AudioOutput* out = Output()) out->Play(*this, clip, loop);
 }
 
 void AudioSource::Pause() {
     paused_ = true;
     engine().Record("audio " + gameObject().path() + " pause");
-    if (AudioOutput* out = engine().audioOutput()) out->Pause(*this);
+    if (AudioOutput* out = Output()) out->Pause(*this);
 }
 
 void AudioSource::UnPause() {
     paused_ = false;
     engine().Record("audio " + gameObject().path() + " resume");
-    if (AudioOutput* out = engine().audioOutput()) out->Resume(*this);
+    if (AudioOutput* out = Output()) out->Resume(*this);
 }
 
 void AudioMixer::SetFloat(const std::string& name, float decibels) {
     params_[name] = decibels;
     if (out_ != nullptr) out_->MixerChanged(name, decibels);
+}
+
+void AudioMixer::SetOutput(AudioOutput* out) {
+    out_ = out;
+    // A settings screen may have set the volumes before the output came.
+    if (out_ != nullptr)
+        for (const auto& [name, decibels] : params_)
+            out_->MixerChanged(name, decibels);
 }
 
 bool AudioMixer::GetFloat(const std::string& name, float& out) const {

@@ -1,0 +1,88 @@
+#include "platform/audio/SoundBank.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/Synth.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+bool ReadSoundFile(const fs::path& file, bool music, SoundFileContents& out,
+                   std::vector<LoadError>& errors) {
+    out = SoundFileContents{};
+    out.music = music;
+    nlohmann::json j;
+    std::string error;
+    if (!AssetLibrary::ReadJson(file, j, error)) {
+        errors.push_back({file.string() + ": " + error});
+        return false;
+    }
+    return music ? DecodeMusic(j, file.string(), out.song, errors)
+                 : DecodeSound(j, file.string(), out.sound, errors);
+}
+
+bool SoundBank::Load(const AssetLibrary& assets, std::vector<LoadError>& errors) {
+    clips_.clear();
+    // Every name any folder holds; the library then says which file a clip plays.
+    std::set<std::string> names;
+    for (const fs::path& folder : assets.folders()) {
+        for (const char* kind : {"sounds", "music"}) {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder / kind, ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                if (it->path().extension() == ".json") names.insert(it->path().stem().string());
+            }
+        }
+    }
+    bool ok = true;
+    for (const std::string& name : names) {
+        const auto file = assets.SoundFile(name);
+        if (!file) continue; // a name no clip can use
+        SoundFileContents contents;
+        const bool music = file->parent_path().filename() == "music";
+        if (!ReadSoundFile(*file, music, contents, errors)) {
+            ok = false;
+            continue;
+        }
+        if (music)
+            Add(name, contents.song);
+        else
+            Add(name, contents.sound);
+    }
+    return ok;
+}
+
+SoundClip& SoundBank::Slot(const std::string& name) {
+    auto it = std::lower_bound(clips_.begin(), clips_.end(), name,
+                               [](const SoundClip& c, const std::string& n) { return c.name < n; });
+    if (it == clips_.end() || it->name != name) {
+        it = clips_.insert(it, SoundClip{});
+        it->name = name;
+    }
+    return *it;
+}
+
+void SoundBank::Add(const std::string& name, const SoundDesc& sound) {
+    SoundClip& clip = Slot(name);
+    clip.music = false;
+    clip.intro.clear();
+    RenderSound(sound, clip.samples);
+}
+
+void SoundBank::Add(const std::string& name, const MusicDesc& song) {
+    SoundClip& clip = Slot(name);
+    clip.music = true;
+    RenderMusic(song, clip.samples, clip.intro);
+}
+
+const SoundClip* SoundBank::Find(std::string_view name) const {
+    auto it = std::lower_bound(clips_.begin(), clips_.end(), name,
+                               [](const SoundClip& c, std::string_view n) { return c.name < n; });
+    return it != clips_.end() && it->name == name ? &*it : nullptr;
+}
+
+} // namespace platform

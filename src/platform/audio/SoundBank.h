@@ -1,0 +1,57 @@
+#pragma once
+// Every sound of assets/sounds and every song of assets/music, synthesised once into
+// 48 kHz mono samples, looked up by clip name.
+
+#include "platform/audio/SoundFormat.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class AssetLibrary;
+struct LoadError;
+
+struct SoundClip {
+    std::string name;
+    std::vector<float> samples; // mono, 48 kHz, -1..1
+    // A looping song: its first samples as they sound the first time round, before the
+    // tails of its last notes ring into them (see RenderMusic). Empty otherwise.
+    std::vector<float> intro;
+    bool music = false;
+};
+
+// One file of assets/sounds (a sound) or assets/music (a song), decoded.
+struct SoundFileContents {
+    bool music = false;
+    SoundDesc sound;
+    MusicDesc song;
+};
+// false, with errors naming the file and the place, when the file is bad.
+bool ReadSoundFile(const std::filesystem::path& file, bool music, SoundFileContents& out,
+                   std::vector<LoadError>& errors);
+
+class SoundBank {
+  public:
+    // Synthesises every sound and song the asset folders hold, the one a clip name finds
+    // first (the folders in order, assets/sounds before assets/music), replacing what the
+    // bank held. false with errors (file and place) when any file is bad; the good ones
+    // are kept, so the game plays on with the rest.
+    bool Load(const AssetLibrary& assets, std::vector<LoadError>& errors);
+
+    // Adds or replaces one clip from a description (tools and tests).
+    void Add(const std::string& name, const SoundDesc& sound);
+    void Add(const std::string& name, const MusicDesc& song);
+
+    const SoundClip* Find(std::string_view name) const; // nullptr when absent
+    std::size_t size() const { return clips_.size(); }
+    const SoundClip& Get(std::size_t index) const { return clips_[index]; }
+
+  private:
+    SoundClip& Slot(const std::string& name);
+    std::vector<SoundClip> clips_; // sorted by name
+};
+
+} // namespace platform
