@@ -61,7 +61,6 @@ class Component {
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    std::uint8_t shape_ = 0; // collider kind, found once when added: 0 none, 1 box, 2 circle
 };
 
 } // namespace platform

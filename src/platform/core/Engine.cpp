@@ -1,8 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/assets/AssetLibrary.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CircleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -112,7 +111,7 @@ void Engine::ClearScene() {
     dueNow_.clear();
     dueNext_ = 0;
     delayedRemovals_.clear();
-    overlapping_.clear();
+    contacts_.Clear();
     pendingClicks_.clear();
     pendingSliders_.clear();
     anyRemoval_ = false;
@@ -150,11 +149,7 @@ Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
     c->owner_ = &object;
     c->type_ = &type;
     Component& ref = *c;
-    if (dynamic_cast<BoxCollider*>(&ref) != nullptr)
-        ref.shape_ = 1;
-    else if (dynamic_cast<CircleCollider*>(&ref) != nullptr)
-        ref.shape_ = 2;
-    if (ref.shape_ != 0) ++object.colliders_;
+    if (auto* collider = dynamic_cast<Collider*>(&ref)) contacts_.Add(*collider);
     object.components_.push_back(std::move(c));
     if (object.created_) {
         // A component added to a live object gets its creation step at once.
@@ -363,79 +358,8 @@ void Engine::RunInput() {
     }
 }
 
-namespace {
-bool Overlap(float aMinX, float aMaxX, float aMinY, float aMaxY, float bMinX, float bMaxX,
-             float bMinY, float bMaxY) {
-    return aMinX < bMaxX && bMinX < aMaxX && aMinY < bMaxY && bMinY < aMaxY;
-}
-} // namespace
-
 void Engine::RunContacts() {
-    proxies_.clear();
-    for (const auto& obj : objects_) {
-        if (obj->colliders_ == 0 || !obj->activeInHierarchy()) continue;
-        const Vec3 p = obj->position();
-        for (const auto& c : obj->components_) {
-            if (c->shape_ == 0 || !c->enabled_) continue;
-            if (c->shape_ == 1) {
-                const auto* box = static_cast<const BoxCollider*>(c.get());
-                const float cx = p.x + box->offset.x;
-                const float cy = p.y + box->offset.y;
-                const float hx = box->size.x * 0.5f;
-                const float hy = box->size.y * 0.5f;
-                proxies_.push_back(
-                    {obj.get(), cx - hx, cx + hx, cy - hy, cy + hy, false, cx, cy, 0});
-            } else {
-                const auto* circle = static_cast<const CircleCollider*>(c.get());
-                const float cx = p.x + circle->offset.x;
-                const float cy = p.y + circle->offset.y;
-                const float r = circle->radius;
-                proxies_.push_back({obj.get(), cx - r, cx + r, cy - r, cy + r, true, cx, cy, r});
-            }
-        }
-    }
-    std::sort(proxies_.begin(), proxies_.end(),
-              [](const ColliderProxy& a, const ColliderProxy& b) { return a.minX < b.minX; });
-    current_.clear();
-    for (std::size_t i = 0; i < proxies_.size(); ++i) {
-        const auto& a = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].minX < a.maxX; ++j) {
-            const auto& b = proxies_[j];
-            if (a.object == b.object) continue;
-            if (!Overlap(a.minX, a.maxX, a.minY, a.maxY, b.minX, b.maxX, b.minY, b.maxY)) continue;
-            bool touching = true;
-            if (a.circle && b.circle) {
-                const float dx = a.cx - b.cx, dy = a.cy - b.cy, r = a.radius + b.radius;
-                touching = dx * dx + dy * dy < r * r;
-            } else if (a.circle || b.circle) {
-                const auto& c = a.circle ? a : b;
-                const auto& box = a.circle ? b : a;
-                const float nx = std::clamp(c.cx, box.minX, box.maxX);
-                const float ny = std::clamp(c.cy, box.minY, box.maxY);
-                const float dx = c.cx - nx, dy = c.cy - ny;
-                touching = dx * dx + dy * dy < c.radius * c.radius;
-            }
-            if (!touching) continue;
-            const bool aFirst = a.object->id_ < b.object->id_;
-            GameObject* first = aFirst ? a.object : b.object;
-            GameObject* second = aFirst ? b.object : a.object;
-            current_.push_back({first->id_, second->id_, first, second});
-        }
-    }
-    std::sort(current_.begin(), current_.end());
-    current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
-
-    // Begin-contacts: pairs overlapping now that were not at the last contact phase, in
-    // creation order of (earlier, later) object.
-    begins_.clear();
-    for (const auto& pair : current_)
-        if (!std::binary_search(overlapping_.begin(), overlapping_.end(),
-                                std::make_pair(pair.a, pair.b)))
-            begins_.push_back(pair);
-    overlapping_.clear();
-    for (const auto& pair : current_)
-        overlapping_.emplace_back(pair.a, pair.b);
-    for (const auto& pair : begins_) {
+    for (const ContactPair& pair : contacts_.Step()) {
         GameObject* a = pair.first;
         GameObject* b = pair.second;
         // A contact step earlier in this phase may have switched one of the pair off.
@@ -514,6 +438,7 @@ void Engine::EndOfFrame() {
             ++e.generation;
             slots_->freeList.push_back(obj->ref_.index_);
         }
+        contacts_.DropRemoved();
         pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                            [](Component* c) { return c->owner_->removing_; }),
                             pendingStart_.end());

@@ -7,6 +7,7 @@
 #include "platform/core/LoadError.h"
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
+#include "platform/physics/ContactPhase.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
 
@@ -232,24 +233,7 @@ class Engine {
     };
     std::vector<SliderInput> pendingSliders_;
 
-    // Contact state: pairs of object ids that overlapped at the last contact phase.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_; // sorted
-    struct ColliderProxy {
-        GameObject* object;
-        float minX, maxX, minY, maxY;
-        bool circle;
-        float cx, cy, radius;
-    };
-    std::vector<ColliderProxy> proxies_;
-    struct Pair {
-        std::uint64_t a, b; // object ids, a < b
-        GameObject* first;
-        GameObject* second;
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
-        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
-    };
-    std::vector<Pair> current_;
-    std::vector<Pair> begins_;
+    ContactPhase contacts_;
 
     Random random_;
     SettingsStore store_;

@@ -89,7 +89,6 @@ class GameObject {
     bool active_ = true;
     bool created_ = false;
     bool removing_ = false;
-    int colliders_ = 0;
     Vec3 local_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
