@@ -1,10 +1,10 @@
 #include "platform/audio/SoundFormat.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoadError.h"
+#include "platform/core/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 namespace platform {
@@ -35,9 +35,10 @@ std::string Join(const std::string& base, const std::string& key) {
 }
 
 std::string Shown(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
+    return ShortestDecimal(v);
+}
+std::string Shown(float v) {
+    return ShortestDecimal(v);
 }
 
 // Reads an optional number of an object into `out`; a present value must be a finite
@@ -129,8 +130,9 @@ bool DecodeDescription(const json& j, const std::string& base, bool instrument, 
         return false;
     }
     if (length > kMaxSoundSeconds) {
-        p.Add(base, std::string(instrument ? "a note" : "the sound") + " lasts " + Shown(length) +
-                        " s, more than " + Shown(kMaxSoundSeconds) + " s");
+        p.Add(base, std::string(instrument ? "a note" : "the sound") + " lasts " +
+                        Shown(static_cast<float>(length)) + " s, more than " +
+                        Shown(kMaxSoundSeconds) + " s");
         return false;
     }
     return true;
@@ -317,7 +319,7 @@ bool DecodeMusic(const json& j, const std::string& file, MusicDesc& out,
     const double seconds = static_cast<double>(out.TotalRows()) * 60.0 /
                            (static_cast<double>(out.tempo) * out.rowsPerBeat);
     if (seconds > kMaxMusicSeconds) {
-        p.Add("order", "the song lasts " + Shown(seconds) + " s, more than " +
+        p.Add("order", "the song lasts " + Shown(static_cast<float>(seconds)) + " s, more than " +
                            Shown(kMaxMusicSeconds) + " s");
         return false;
     }

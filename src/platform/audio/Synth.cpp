@@ -15,8 +15,8 @@ constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
 // A note cut short by the next one on its channel fades out over this many samples
 // (5 ms) instead of stopping dead, which would click.
 constexpr std::size_t kCutFade = kSynthRate / 200;
-constexpr double kMinFreq = 20.0;
-constexpr double kMaxFreq = 20000.0;
+constexpr float kMinFreq = 20.0f;
+constexpr float kMaxFreq = 20000.0f;
 
 std::size_t Samples(float seconds) {
     return static_cast<std::size_t>(std::llround(static_cast<double>(seconds) * kSynthRate));
@@ -64,6 +64,71 @@ Envelope MakeEnvelope(const SoundDesc& d, std::size_t gate) {
     return e;
 }
 
+// The oscillator alone: `n` samples of the wave at `freq`, sliding and wobbling, times
+// the volume. One loop per kind of wave, so the choice stays out of the loop.
+template <Wave kWave, bool kVibrato>
+void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
+    constexpr float dt = 1.0f / kSynthRate;
+    const float slideStep = d.slide * dt;
+    const float vibStep = d.vibratoRate * dt;
+    const float depth = d.vibratoDepth;
+    const float duty = d.duty;
+    const float volume = d.volume;
+    float vibPhase = 0.0f;
+    float phase = 0.0f;
+    Noise noise;
+    float held = noise.Next();
+    for (std::size_t i = 0; i < n; ++i) {
+        float f = std::clamp(freq + slideStep * static_cast<float>(i), kMinFreq, kMaxFreq);
+        if constexpr (kVibrato) {
+            f *= 1.0f + depth * Sine01(vibPhase);
+            vibPhase += vibStep;
+            if (vibPhase >= 1.0f) vibPhase -= 1.0f;
+        }
+        float s;
+        if constexpr (kWave == Wave::Square)
+            s = phase < duty ? 1.0f : -1.0f;
+        else if constexpr (kWave == Wave::Saw)
+            s = 2.0f * phase - 1.0f;
+        else if constexpr (kWave == Wave::Triangle)
+            s = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        else if constexpr (kWave == Wave::Sine)
+            s = Sine01(phase);
+        else
+            s = held;
+        out[i] = s * volume;
+        phase += f * dt; // under one period a sample: 20 kHz, even wobbled, is below 48 kHz
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            if constexpr (kWave == Wave::Noise) held = noise.Next();
+        }
+    }
+}
+
+template <bool kVibrato>
+void OscillateWave(const SoundDesc& d, float freq, float* out, std::size_t n) {
+    switch (d.wave) {
+    case Wave::Square:
+        return Oscillate<Wave::Square, kVibrato>(d, freq, out, n);
+    case Wave::Saw:
+        return Oscillate<Wave::Saw, kVibrato>(d, freq, out, n);
+    case Wave::Triangle:
+        return Oscillate<Wave::Triangle, kVibrato>(d, freq, out, n);
+    case Wave::Sine:
+        return Oscillate<Wave::Sine, kVibrato>(d, freq, out, n);
+    case Wave::Noise:
+        return Oscillate<Wave::Noise, kVibrato>(d, freq, out, n);
+    }
+}
+
+// Multiplies out[from, to) by a straight line from `a` (at `from`) toward `b` (at `to`).
+void Ramp(float* out, std::size_t from, std::size_t to, float a, float b) {
+    if (to <= from) return;
+    const float step = (b - a) / static_cast<float>(to - from);
+    for (std::size_t i = from; i < to; ++i)
+        out[i] *= a + step * static_cast<float>(i - from);
+}
+
 // One play of a description at `freq`, held for at most `gate` samples and faded out
 // from `cut` on; writes the play's samples into `out` (resized to its length).
 void RenderTone(const SoundDesc& d, double freq, std::size_t gate, std::size_t cut,
@@ -71,55 +136,31 @@ void RenderTone(const SoundDesc& d, double freq, std::size_t gate, std::size_t c
     const Envelope env = MakeEnvelope(d, gate);
     std::size_t length = env.length();
     if (cut != kNoCut) length = std::min(length, cut + kCutFade);
-    out.assign(length, 0.0f);
-    const float releaseFrom = env.Held(env.holdEnd);
-    const double dt = 1.0 / kSynthRate;
-    const double slidePerSample = static_cast<double>(d.slide) * dt;
+    out.resize(length);
+    float* o = out.data();
     const bool vibrato = d.vibratoDepth > 0 && d.vibratoRate > 0;
-    const float vibStep = static_cast<float>(d.vibratoRate * dt);
-    float vibPhase = 0.0f;
-    double phase = 0.0;
-    Noise noise;
-    float held = noise.Next();
-    for (std::size_t i = 0; i < length; ++i) {
-        double f = freq + slidePerSample * static_cast<double>(i);
-        f = std::clamp(f, kMinFreq, kMaxFreq);
-        if (vibrato) {
-            f *= 1.0 + d.vibratoDepth * Sine01(vibPhase);
-            vibPhase += vibStep;
-            if (vibPhase >= 1.0f) vibPhase -= 1.0f;
-        }
-        const float p = static_cast<float>(phase);
-        float s;
-        switch (d.wave) {
-        case Wave::Square:
-            s = p < d.duty ? 1.0f : -1.0f;
-            break;
-        case Wave::Saw:
-            s = 2.0f * p - 1.0f;
-            break;
-        case Wave::Triangle:
-            s = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
-            break;
-        case Wave::Sine:
-            s = Sine01(p);
-            break;
-        case Wave::Noise:
-        default:
-            s = held;
-            break;
-        }
-        phase += f * dt;
-        if (phase >= 1.0) {
-            phase -= std::floor(phase);
-            held = noise.Next();
-        }
-        float level = i < env.holdEnd ? env.Held(i)
-                                      : releaseFrom * (1.0f - static_cast<float>(i - env.holdEnd) /
-                                                                  static_cast<float>(env.release));
-        if (i >= cut) level *= 1.0f - static_cast<float>(i - cut) / static_cast<float>(kCutFade);
-        out[i] = s * level * d.volume;
-    }
+    (vibrato ? OscillateWave<true> : OscillateWave<false>)(d, static_cast<float>(freq), o, length);
+
+    // The envelope, segment by segment, up to where the note is let go, then the release
+    // from wherever the level got to.
+    const std::size_t hold = std::min(env.holdEnd, length);
+    const std::size_t attackEnd = std::min(env.attack, hold);
+    const std::size_t decayEnd = std::min(env.attack + env.decay, hold);
+    if (env.attack > 0)
+        Ramp(o, 0, attackEnd, 0.0f, static_cast<float>(attackEnd) / static_cast<float>(env.attack));
+    if (env.decay > 0)
+        Ramp(o, attackEnd, decayEnd, env.Held(attackEnd),
+             1.0f - (1.0f - env.sustainLevel) * static_cast<float>(decayEnd - env.attack) /
+                        static_cast<float>(env.decay));
+    for (std::size_t i = decayEnd; i < hold; ++i)
+        o[i] *= env.sustainLevel;
+    const float releaseFrom = env.Held(env.holdEnd);
+    if (length > env.holdEnd)
+        Ramp(o, env.holdEnd, length, releaseFrom,
+             releaseFrom * (1.0f - static_cast<float>(length - env.holdEnd) /
+                                       static_cast<float>(env.release)));
+    if (cut < length)
+        Ramp(o, cut, length, 1.0f, 1.0f - static_cast<float>(length - cut) / kCutFade);
 }
 
 // A note of a song: its instrument, pitch, first sample, how long it is held and where
