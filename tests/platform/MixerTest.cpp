@@ -96,7 +96,7 @@ TEST_F(MixerTest, OneShotsPlayOverEachOtherAndEveryChannelGetsThem) {
     EXPECT_EQ(m.activeVoices(), 2u);
     const auto out = Pull(m, 0.01);
     // Two in phase: 1.0, softened by the clipper but in -1..1; left and right alike.
-    EXPECT_GT(out[0], 0.8f);
+    EXPECT_GT(out[2 * 100], 0.8f);
     EXPECT_LE(Peak(out), 1.0f);
     for (std::size_t i = 0; i < out.size(); i += 2)
         ASSERT_EQ(out[i], out[i + 1]);

@@ -64,6 +64,21 @@ Envelope MakeEnvelope(const SoundDesc& d, std::size_t gate) {
     return e;
 }
 
+// Rounds off a jump of the wave at phase 0 over the samples next to it (a polynomial
+// band-limited step), so that high squares and saws keep their edge without the
+// aliased whistles of a naive one. `t` is the phase since the jump, `dt` the step.
+float Blep(float t, float dt) {
+    if (t < dt) {
+        const float x = t / dt;
+        return x + x - x * x - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        const float x = (t - 1.0f) / dt;
+        return x * x + x + x + 1.0f;
+    }
+    return 0.0f;
+}
+
 // The oscillator alone: `n` samples of the wave at `freq`, sliding and wobbling, times
 // the volume. One loop per kind of wave, so the choice stays out of the loop.
 template <Wave kWave, bool kVibrato>
@@ -85,19 +100,24 @@ void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
             vibPhase += vibStep;
             if (vibPhase >= 1.0f) vibPhase -= 1.0f;
         }
+        // Under one period a sample: 20 kHz, even wobbled, is below 48 kHz.
+        const float inc = f * dt;
         float s;
-        if constexpr (kWave == Wave::Square)
-            s = phase < duty ? 1.0f : -1.0f;
-        else if constexpr (kWave == Wave::Saw)
-            s = 2.0f * phase - 1.0f;
-        else if constexpr (kWave == Wave::Triangle)
+        if constexpr (kWave == Wave::Square) {
+            float fall = phase - duty;
+            if (fall < 0.0f) fall += 1.0f;
+            s = (phase < duty ? 1.0f : -1.0f) + Blep(phase, inc) - Blep(fall, inc);
+        } else if constexpr (kWave == Wave::Saw) {
+            s = 2.0f * phase - 1.0f - Blep(phase, inc);
+        } else if constexpr (kWave == Wave::Triangle) {
             s = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-        else if constexpr (kWave == Wave::Sine)
+        } else if constexpr (kWave == Wave::Sine) {
             s = Sine01(phase);
-        else
+        } else {
             s = held;
+        }
         out[i] = s * volume;
-        phase += f * dt; // under one period a sample: 20 kHz, even wobbled, is below 48 kHz
+        phase += inc;
         if (phase >= 1.0f) {
             phase -= 1.0f;
             if constexpr (kWave == Wave::Noise) held = noise.Next();
