@@ -5,7 +5,7 @@
 #include "frontend/headless/ScenarioRunner.h"
 #include "os/posix/PosixStoreFiles.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Services.h"
+#include "platform/core/Network.h"
 
 #include <CLI/CLI.hpp>
 

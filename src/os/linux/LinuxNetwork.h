@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Services.h"
+#include "platform/core/Network.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ads/Ads.h"
-#include "platform/core/Services.h"
+#include "platform/core/Network.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 // Plays the synthesised sounds and music of AudioSources: a voice per play, the music
 // and sounds groups at the mixer's decibels, a master gain; a front end pulls samples.
 
-#include "platform/core/Services.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <array>
 #include <cstddef>

@@ -2,11 +2,12 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/assets/Assets.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handles.h"
 #include "platform/core/LoadError.h"
+#include "platform/core/Network.h"
 #include "platform/core/Random.h"
-#include "platform/core/Services.h"
 #include "platform/physics/ContactPhase.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"

@@ -1,9 +1,9 @@
 #pragma once
+// Where AudioSources' plays go (a front end's mixer, or the engine's recording), and the
+// audio mixer's parameters in decibels.
 
 #include "platform/assets/Assets.h"
 
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -36,30 +36,6 @@ class AudioMixer {
   private:
     std::map<std::string, float> params_;
     AudioOutput* out_ = nullptr;
-};
-
-enum class Reachability { None, Carrier, LocalNetwork };
-
-// Network reachability: a probe (the system's, on desktop) that an override can replace,
-// for tests and for playing offline.
-class Network {
-  public:
-    using Probe = std::function<Reachability()>;
-    void SetProbe(Probe probe) { probe_ = std::move(probe); }
-    void SetOverride(Reachability r) {
-        overridden_ = true;
-        override_ = r;
-    }
-    void ClearOverride() { overridden_ = false; }
-    Reachability reachability() const {
-        if (overridden_) return override_;
-        return probe_ ? probe_() : Reachability::LocalNetwork;
-    }
-
-  private:
-    Probe probe_;
-    bool overridden_ = false;
-    Reachability override_ = Reachability::LocalNetwork;
 };
 
 } // namespace platform
