@@ -2,6 +2,8 @@
 
 #include "frontend/common/Boot.h"
 #include "frontend/common/DesktopServices.h"
+#include "frontend/common/Replay.h"
+#include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "os/posix/PosixStoreFiles.h"
 #include "platform/core/Engine.h"
@@ -13,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,6 +34,8 @@ struct Options {
     std::vector<std::string> assets;
     bool offline = false;
     std::string script;
+    std::string replay;
+    std::string record;
 };
 
 // The built-in assets: a folder next to the executable or in an installed share/
@@ -85,6 +91,12 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_flag("--offline", opt.offline, "Treat the network as unreachable");
     app.add_option("SCRIPT", opt.script, "Scenario script to run (with --headless)");
+    app.add_option("--replay", opt.replay,
+                   "Play a replay headless and check that it reaches the recorded state")
+        ->type_name("FILE");
+    app.add_option("--record", opt.record,
+                   "With --headless: write the replay of the script's last run to FILE")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -99,6 +111,26 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (!fs::is_regular_file(opt.script, ec))
             return Usage("no such script file: " + opt.script);
+    }
+
+    if (!opt.record.empty() && !opt.headless) return Usage("--record goes with --headless");
+    if (!opt.replay.empty()) {
+        if (opt.headless) return Usage("--replay and --headless do not go together");
+        frontend::Replay replay;
+        std::string error;
+        if (!frontend::LoadReplayFile(opt.replay, replay, error)) {
+            std::cerr << "fivelanes: " << error << "\n";
+            return 1;
+        }
+        // A replay needs nothing of this machine: the game's assets and a store in memory.
+        frontend::BootOptions boot;
+        for (const auto& dir : opt.assets)
+            boot.assets.emplace_back(dir);
+        boot.builtInAssets = BuiltInAssets();
+        frontend::GameSession session(boot);
+        const frontend::ReplayResult result = frontend::PlayReplay(session.engine(), replay);
+        (result.matches ? std::cout : std::cerr) << result.message << "\n";
+        return result.matches ? 0 : 1;
     }
 
 #if !defined(FIVELANES_HAVE_SDL)
@@ -122,10 +154,25 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (opt.headless) {
+        std::optional<frontend::Replay> lastRun;
+        std::optional<frontend::ReplayRecorder> recorder;
+        if (!opt.record.empty())
+            recorder.emplace(engine, [&lastRun](const frontend::Replay& r) { lastRun = r; });
         headless::ScenarioRunner runner(engine);
         if (!runner.RunFile(opt.script)) {
             std::cerr << runner.error() << "\n";
             status = 1;
+        }
+        if (recorder) {
+            recorder->Finish();
+            if (!lastRun) {
+                std::cerr << "fivelanes: the script played no run to record\n";
+                status = 1;
+            } else if (std::ofstream out(opt.record, std::ios::binary | std::ios::trunc);
+                       !(out << frontend::WriteReplay(*lastRun))) {
+                std::cerr << "fivelanes: cannot write " << opt.record << "\n";
+                status = 1;
+            }
         }
     } else {
         // Simulated ads, this machine's network and its URL opener; the headless runner

@@ -18,9 +18,13 @@
 #include "progress/ShopManager.h"
 #include "progress/ShopManagerSnail.h"
 #include "progress/StoredKeys.h"
+
+#include <nlohmann/json.hpp>
+
 #include "progress/TrailManager.h"
 #include "progress/TrailManagerFirst.h"
 #include "progress/TrailTransform.h"
+#include <cstdint>
 
 #include <map>
 #include <string>
@@ -120,9 +124,27 @@ std::string MoneyDumpJson(const MoneyCounters& money) {
     return out;
 }
 
+bool MoneyRestoreJson(const std::string& text, MoneyCounters& money) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) return false;
+    MoneyCounters read;
+    for (const auto& c : kCurrencies) {
+        auto it = json.find(std::string(c.counterName));
+        if (it == json.end() || !it->is_number_integer()) return false;
+        const auto v = it->get<std::int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+        read.*c.counter = static_cast<std::int32_t>(v);
+    }
+    money = read;
+    return true;
+}
+
 void InstallProgress(platform::Engine& engine) {
     engine.AddDumpSection(
         "money", [](platform::Engine& e) { return MoneyDumpJson(e.LongLived<MoneyCounters>()); });
+    engine.AddStateRestore("money", [](platform::Engine& e, const std::string& text) {
+        return MoneyRestoreJson(text, e.LongLived<MoneyCounters>());
+    });
 }
 
 } // namespace game

@@ -18,5 +18,7 @@ void InstallProgress(platform::Engine& engine);
 
 // The dump's "money" section: {"moneyGold":N,...,"moneyHell":N}.
 std::string MoneyDumpJson(const MoneyCounters& money);
+// Reads what MoneyDumpJson wrote; false (and `money` unchanged) when it cannot.
+bool MoneyRestoreJson(const std::string& text, MoneyCounters& money);
 
 } // namespace game

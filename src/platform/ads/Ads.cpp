@@ -16,6 +16,51 @@ const char* AdKindName(AdKind kind) {
     return "banner";
 }
 
+namespace {
+constexpr AdKind kKinds[] = {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded};
+constexpr AdEventType kEvents[] = {
+    AdEventType::Loaded,  AdEventType::FailedToLoad, AdEventType::Opening, AdEventType::Closed,
+    AdEventType::Leaving, AdEventType::FailedToShow, AdEventType::Reward};
+} // namespace
+
+const char* AdEventName(AdEventType type) {
+    switch (type) {
+    case AdEventType::Loaded:
+        return "loaded";
+    case AdEventType::FailedToLoad:
+        return "failed";
+    case AdEventType::Opening:
+        return "opening";
+    case AdEventType::Closed:
+        return "closed";
+    case AdEventType::Leaving:
+        return "leaving";
+    case AdEventType::FailedToShow:
+        return "failed-show";
+    case AdEventType::Reward:
+        return "reward";
+    }
+    return "loaded";
+}
+
+bool ParseAdKind(std::string_view word, AdKind& kind) {
+    for (AdKind k : kKinds)
+        if (word == AdKindName(k)) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+bool ParseAdEvent(std::string_view word, AdEventType& type) {
+    for (AdEventType t : kEvents)
+        if (word == AdEventName(t)) {
+            type = t;
+            return true;
+        }
+    return false;
+}
+
 Ads::Ads(std::function<void(const std::string&)> record)
     : record_(std::move(record)), backend_(std::make_unique<AdsBackend>()) {}
 
@@ -111,6 +156,7 @@ void Ads::Deliver() {
     for (auto& e : batch) {
         auto it = ads_.find(e.ad);
         if (it == ads_.end() || it->second.destroyed) continue;
+        if (watch_) watch_(it->second.kind, e.type, e.message);
         if (e.type == AdEventType::Loaded) it->second.loaded = true;
         // Copy the handlers: one may create or destroy ads.
         std::vector<AdCallback> handlers;

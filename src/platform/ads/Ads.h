@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -15,7 +16,13 @@ namespace platform {
 enum class AdKind { Banner, Interstitial, Rewarded };
 enum class AdEventType { Loaded, FailedToLoad, Opening, Closed, Leaving, FailedToShow, Reward };
 
+// The words scripts and replays use: "banner", "interstitial", "rewarded"; "loaded",
+// "failed", "opening", "closed", "leaving", "failed-show", "reward". Parsing gives false
+// for any other word.
 const char* AdKindName(AdKind kind);
+const char* AdEventName(AdEventType type);
+bool ParseAdKind(std::string_view word, AdKind& kind);
+bool ParseAdEvent(std::string_view word, AdEventType& type);
 
 using AdHandle = std::uint32_t; // 0: no ad
 using AdCallback = std::function<void(const AdEvent&)>;
@@ -65,6 +72,10 @@ class Ads {
     bool Exists(AdHandle ad) const { return ads_.count(ad) != 0; }
     bool IsDestroyed(AdHandle ad) const;
 
+    // Sees each event the ad step delivers, before its handlers run (replays).
+    using DeliveryWatch = std::function<void(AdKind, AdEventType, const std::string&)>;
+    void SetDeliveryWatch(DeliveryWatch watch) { watch_ = std::move(watch); }
+
     // The frame's ad step.
     void Deliver();
     void Tick(double realSeconds) { backend_->Tick(*this, realSeconds); }
@@ -92,6 +103,7 @@ class Ads {
     std::map<AdHandle, AdState> ads_;
     std::deque<Pending> queue_;
     AdHandle next_ = 1;
+    DeliveryWatch watch_;
 };
 
 } // namespace platform

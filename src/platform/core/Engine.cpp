@@ -18,6 +18,17 @@ Engine::Engine(Registry& registry)
       store_([](const std::string& w) { std::cerr << "fivelanes: " << w << "\n"; }),
       ads_([this](const std::string& e) { Record(e); }) {}
 
+void Engine::SetFrameObserver(FrameObserver* observer) {
+    observer_ = observer;
+    if (observer == nullptr) {
+        ads_.SetDeliveryWatch(nullptr);
+        return;
+    }
+    ads_.SetDeliveryWatch([this](AdKind kind, AdEventType type, const std::string& message) {
+        if (observer_ != nullptr) observer_->AdDelivered(*this, kind, type, message);
+    });
+}
+
 Engine::~Engine() {
     ClearScene();
 }
@@ -90,6 +101,7 @@ bool Engine::ApplySceneLoad(const std::string& name, std::vector<LoadError>* err
     levelTime_ = 0.0;
     deltaTime_ = 0.0f;
     Record("scene " + name);
+    if (observer_ != nullptr) observer_->SceneBuilding(*this, name);
     SceneBuilder builder(*this);
     builder.BuildScene(*def);
     return true;
@@ -296,6 +308,7 @@ bool Engine::Clickable(const GameObject& object) {
 
 void Engine::Frame(double realDt) {
     if (!(realDt > 0.0)) realDt = 0.0; // also catches NaN
+    if (observer_ != nullptr) observer_->FrameStarting(*this, realDt);
     const double dt = static_cast<double>(timeScale_) * std::min(realDt, kMaxFrameTime);
     levelTime_ += dt;
     deltaTime_ = static_cast<float>(dt);

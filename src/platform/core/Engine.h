@@ -35,6 +35,46 @@ struct Touch {
     Vec2 position; // screen pixels, y up
 };
 
+// The words scripts and replays use for the phases: began, moved, stationary, ended,
+// canceled. Parsing gives false for any other word.
+inline constexpr std::pair<std::string_view, TouchPhase> kTouchPhaseNames[] = {
+    {"began", TouchPhase::Began},
+    {"moved", TouchPhase::Moved},
+    {"stationary", TouchPhase::Stationary},
+    {"ended", TouchPhase::Ended},
+    {"canceled", TouchPhase::Canceled}};
+inline std::string_view TouchPhaseName(TouchPhase phase) {
+    for (const auto& [name, p] : kTouchPhaseNames)
+        if (p == phase) return name;
+    return "began";
+}
+inline bool ParseTouchPhase(std::string_view word, TouchPhase& phase) {
+    for (const auto& [name, p] : kTouchPhaseNames)
+        if (word == name) {
+            phase = p;
+            return true;
+        }
+    return false;
+}
+
+class Engine;
+
+// Watches what reaches the game from outside, for replays: every frame's real time and
+// the input waiting for it, the ad events delivered, and the moment a scene is about to
+// be built (all process-wide state then is what the scene starts from).
+class FrameObserver {
+  public:
+    virtual ~FrameObserver() = default;
+    // At the very start of Engine::Frame: pendingTouches() and the queued clicks and
+    // slider values are what this frame's input step will publish.
+    virtual void FrameStarting(Engine& engine, double realDt) = 0;
+    // In the frame's ad step, before the event's handlers run.
+    virtual void AdDelivered(Engine& engine, AdKind kind, AdEventType type,
+                             const std::string& message) = 0;
+    // A scene replaces the current one: its objects are not yet built.
+    virtual void SceneBuilding(Engine& engine, const std::string& name) = 0;
+};
+
 // Owns everything that outlives a scene (time scale, generator, store, services, the
 // game's long-lived state) and the active scene's objects, and runs frames.
 class Engine {
@@ -105,11 +145,18 @@ class Engine {
     // The touch snapshot for the next frame (published in its input step).
     void SetTouches(std::vector<Touch> touches) { pendingTouches_ = std::move(touches); }
     const std::vector<Touch>& touches() const { return touches_; }
+    const std::vector<Touch>& pendingTouches() const { return pendingTouches_; }
     // A pointer press and release on a UI object, handled in the next frame's input step.
     void QueueClick(ObjectRef button) { pendingClicks_.push_back(button); }
     void QueueSliderValue(ObjectRef slider, float value) {
         pendingSliders_.push_back({slider, value});
     }
+    struct SliderInput {
+        ObjectRef slider;
+        float value;
+    };
+    const std::vector<ObjectRef>& pendingClicks() const { return pendingClicks_; }
+    const std::vector<SliderInput>& pendingSliders() const { return pendingSliders_; }
     // Whether a click reaches the button of this object now.
     static bool Clickable(const GameObject& object);
 
@@ -149,6 +196,10 @@ class Engine {
     const std::vector<std::string>& events() const { return events_; }
     void SetRecording(bool on) { recording_ = on; }
 
+    // Replays watch the frames through this (nullptr: nobody watches).
+    void SetFrameObserver(FrameObserver* observer);
+    FrameObserver* frameObserver() const { return observer_; }
+
     // The game's long-lived state, one object per type, made on first use.
     template <class T> T& LongLived() {
         auto it = longLived_.find(std::type_index(typeid(T)));
@@ -166,6 +217,13 @@ class Engine {
         sections_.push_back({std::move(name), std::move(fn)});
     }
     const std::vector<std::pair<std::string, Section>>& dumpSections() const { return sections_; }
+    // Long-lived state that a replay sets back as it was: `restore` takes the text that
+    // the dump section of the same name wrote, false when it cannot read it.
+    using Restore = std::function<bool(Engine&, const std::string&)>;
+    void AddStateRestore(std::string name, Restore fn) {
+        restores_.push_back({std::move(name), std::move(fn)});
+    }
+    const std::vector<std::pair<std::string, Restore>>& stateRestores() const { return restores_; }
 
     const TypeInfo* RequireType(const std::type_info& cpp) const;
 
@@ -228,10 +286,6 @@ class Engine {
     std::vector<Touch> pendingTouches_;
     std::vector<Touch> touches_;
     std::vector<ObjectRef> pendingClicks_;
-    struct SliderInput {
-        ObjectRef slider;
-        float value;
-    };
     std::vector<SliderInput> pendingSliders_;
 
     ContactPhase contacts_;
@@ -251,6 +305,8 @@ class Engine {
     bool recording_ = true;
     std::unordered_map<std::type_index, std::shared_ptr<void>> longLived_;
     std::vector<std::pair<std::string, Section>> sections_;
+    std::vector<std::pair<std::string, Restore>> restores_;
+    FrameObserver* observer_ = nullptr;
 };
 
 inline Engine& Component::engine() const {

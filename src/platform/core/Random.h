@@ -23,6 +23,19 @@ class Random {
     std::uint32_t NextU32();
     std::uint64_t draws() const { return draws_; }
 
+    // The whole generator, for replays that start where a run started.
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t inc = 0;
+        std::uint64_t draws = 0;
+    };
+    State GetState() const { return {state_, inc_, draws_}; }
+    void SetState(const State& s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u; // the increment of this generator is always odd
+        draws_ = s.draws;
+    }
+
   private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;

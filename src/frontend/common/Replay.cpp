@@ -1,0 +1,571 @@
+#include "frontend/common/Replay.h"
+
+#include "frontend/headless/Snapshot.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/SettingsStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace frontend {
+
+namespace {
+
+constexpr std::string_view kMagic = "fivelanes-replay";
+
+const char* NetworkName(platform::Reachability r) {
+    switch (r) {
+    case platform::Reachability::None:
+        return "none";
+    case platform::Reachability::Carrier:
+        return "carrier";
+    case platform::Reachability::LocalNetwork:
+        return "lan";
+    }
+    return "lan";
+}
+
+bool ParseNetwork(std::string_view word, platform::Reachability& r) {
+    for (auto candidate : {platform::Reachability::None, platform::Reachability::Carrier,
+                           platform::Reachability::LocalNetwork})
+        if (word == NetworkName(candidate)) {
+            r = candidate;
+            return true;
+        }
+    return false;
+}
+
+// Shortest text that reads back as the same double (or float, with 9 digits).
+std::string Exact(double v, int digits) {
+    char buf[40];
+    for (int p = digits == 9 ? 6 : 15; p <= digits; ++p) {
+        std::snprintf(buf, sizeof buf, "%.*g", p, v);
+        if (digits == 9 ? std::strtof(buf, nullptr) == static_cast<float>(v)
+                        : std::strtod(buf, nullptr) == v)
+            break;
+    }
+    return buf;
+}
+
+std::string Hex(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, v);
+    return buf;
+}
+
+// Messages and paths stand at the end of a line: escape what would end it.
+std::string Escape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Unescape(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The store as JSON; floats JSON cannot hold go as the words "nan", "inf", "-inf".
+std::string StoreJson(const Replay& r) {
+    nlohmann::ordered_json ints = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : r.ints)
+        ints[k] = v;
+    nlohmann::ordered_json floats = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : r.floats) {
+        if (std::isnan(v))
+            floats[k] = "nan";
+        else if (std::isinf(v))
+            floats[k] = v > 0 ? "inf" : "-inf";
+        else
+            floats[k] = v;
+    }
+    nlohmann::ordered_json j;
+    j["ints"] = std::move(ints);
+    j["floats"] = std::move(floats);
+    return j.dump();
+}
+
+bool ReadStore(std::string_view text, Replay& r, std::string& why) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("ints") || !j.contains("floats") || !j["ints"].is_object() ||
+        !j["floats"].is_object()) {
+        why = "the store is not {\"ints\": {...}, \"floats\": {...}}";
+        return false;
+    }
+    for (const auto& [k, v] : j["ints"].items()) {
+        if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN ||
+            v.get<std::int64_t>() > INT32_MAX) {
+            why = "store int " + k + " is not a 32-bit whole number";
+            return false;
+        }
+        r.ints[k] = static_cast<std::int32_t>(v.get<std::int64_t>());
+    }
+    for (const auto& [k, v] : j["floats"].items()) {
+        if (v.is_number()) {
+            r.floats[k] = v.get<float>();
+        } else if (v == "nan") {
+            r.floats[k] = std::nanf("");
+        } else if (v == "inf" || v == "-inf") {
+            r.floats[k] = v == "inf" ? INFINITY : -INFINITY;
+        } else {
+            why = "store float " + k + " is not a number";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Word(std::string_view& rest) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const std::size_t end = rest.find(' ');
+    const std::string_view w = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    return w;
+}
+
+bool ParseU64(std::string_view w, std::uint64_t& out, int base = 10) {
+    if (w.empty() || w.size() > 20) return false;
+    const std::string s(w);
+    if (s.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : "0123456789") !=
+        std::string::npos)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoull(s.c_str(), &end, base);
+    return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ParseDouble(std::string_view w, double& out) {
+    if (w.empty() || w.size() > 40) return false;
+    const std::string s(w);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+} // namespace
+
+// ---- The file -------------------------------------------------------------------------
+
+std::string WriteReplay(const Replay& r) {
+    std::string out;
+    out.reserve(4096 + r.frames.size() * 4);
+    out += std::string(kMagic) + " " + std::to_string(Replay::kVersion) + "\n";
+    out += "scene " + Escape(r.scene) + "\n";
+    out += "random " + std::to_string(r.random.state) + " " + std::to_string(r.random.inc) + " " +
+           std::to_string(r.random.draws) + "\n";
+    out += "timescale " + Exact(r.timeScale, 9) + "\n";
+    out += std::string("network ") + NetworkName(r.network) + "\n";
+    out += "store " + StoreJson(r) + "\n";
+    for (const auto& [name, json] : r.sections)
+        out += "section " + name + " " + json + "\n";
+
+    double dt = -1.0;
+    std::uint64_t run = 0; // frames without input waiting to be written
+    auto flush = [&] {
+        if (run > 0) out += "f " + std::to_string(run) + "\n";
+        run = 0;
+    };
+    std::size_t nextTrail = 0;
+    for (std::size_t i = 0; i < r.frames.size(); ++i) {
+        const ReplayFrame& f = r.frames[i];
+        if (f.dt != dt || !f.empty()) flush();
+        if (f.dt != dt) {
+            out += "d " + Exact(f.dt, 17) + "\n";
+            dt = f.dt;
+        }
+        if (f.network) out += std::string("n ") + NetworkName(*f.network) + "\n";
+        for (const auto& t : f.touches)
+            out += "t " + std::string(platform::TouchPhaseName(t.phase)) + " " +
+                   Exact(t.position.x, 9) + " " + Exact(t.position.y, 9) + "\n";
+        for (const auto& c : f.clicks)
+            out += "c " + Escape(c) + "\n";
+        for (const auto& [path, value] : f.sliders)
+            out += "s " + Exact(value, 9) + " " + Escape(path) + "\n";
+        for (const auto& a : f.ads)
+            out += std::string("a ") + platform::AdKindName(a.kind) + " " +
+                   platform::AdEventName(a.type) + (a.message.empty() ? "" : " ") +
+                   Escape(a.message) + "\n";
+        ++run;
+        if (!f.empty()) flush();
+        while (nextTrail < r.trail.size() && r.trail[nextTrail].first == i + 1) {
+            flush();
+            out += "h " + std::to_string(i + 1) + " " + Hex(r.trail[nextTrail].second) + "\n";
+            ++nextTrail;
+        }
+    }
+    flush();
+    out += "end " + std::to_string(r.frames.size()) + " " + Hex(r.finalHash) + "\n";
+    return out;
+}
+
+bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
+    Replay r;
+    ReplayFrame next; // input waiting for the next frame
+    bool haveInput = false;
+    double dt = -1.0;
+    bool ended = false;
+    bool haveScene = false, haveRandom = false, haveStore = false;
+    std::size_t lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(lineNo) + ": " + what;
+        return false;
+    };
+    constexpr std::uint64_t kMaxFrames = 100'000'000; // some 19 days at 60 frames a second
+
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (lineNo == 1) {
+            std::string_view rest = line;
+            const std::string_view magic = Word(rest);
+            if (magic != kMagic) return fail("not a Five Lanes replay");
+            std::uint64_t version = 0;
+            if (!ParseU64(Word(rest), version) || !rest.empty())
+                return fail("the replay's version is missing");
+            if (version != Replay::kVersion)
+                return fail("replay version " + std::to_string(version) +
+                            " is not supported (this build reads version " +
+                            std::to_string(Replay::kVersion) + ")");
+            continue;
+        }
+        if (line.empty() || line.front() == '#') continue;
+        if (ended) return fail("text after the end line");
+        std::string_view rest = line;
+        const std::string_view cmd = Word(rest);
+        if (cmd == "scene") {
+            r.scene = Unescape(rest);
+            if (r.scene.empty()) return fail("scene needs a name");
+            haveScene = true;
+        } else if (cmd == "random") {
+            if (!ParseU64(Word(rest), r.random.state) || !ParseU64(Word(rest), r.random.inc) ||
+                !ParseU64(Word(rest), r.random.draws) || !rest.empty())
+                return fail("random needs three whole numbers");
+            haveRandom = true;
+        } else if (cmd == "timescale") {
+            double v = 0;
+            if (!ParseDouble(Word(rest), v) || v < 0 || !rest.empty())
+                return fail("timescale needs a number of 0 or more");
+            r.timeScale = static_cast<float>(v);
+        } else if (cmd == "network" || cmd == "n") {
+            platform::Reachability net{};
+            if (!ParseNetwork(Word(rest), net) || !rest.empty())
+                return fail("network needs none, carrier or lan");
+            if (cmd == "network")
+                r.network = net;
+            else
+                next.network = net, haveInput = true;
+        } else if (cmd == "store") {
+            std::string why;
+            if (!ReadStore(rest, r, why)) return fail(why);
+            haveStore = true;
+        } else if (cmd == "section") {
+            const std::string name(Word(rest));
+            if (name.empty() || rest.empty()) return fail("section needs a name and its JSON");
+            if (!nlohmann::json::accept(rest)) return fail("section " + name + " is not JSON");
+            r.sections.emplace_back(name, std::string(rest));
+        } else if (cmd == "d") {
+            if (!ParseDouble(Word(rest), dt) || dt < 0 || !rest.empty())
+                return fail("d needs a frame time of 0 or more");
+        } else if (cmd == "t") {
+            platform::Touch t;
+            double x = 0, y = 0;
+            if (!platform::ParseTouchPhase(Word(rest), t.phase) || !ParseDouble(Word(rest), x) ||
+                !ParseDouble(Word(rest), y) || !rest.empty())
+                return fail("t needs a phase and two coordinates");
+            t.position = {static_cast<float>(x), static_cast<float>(y)};
+            next.touches.push_back(t);
+            haveInput = true;
+        } else if (cmd == "c") {
+            if (rest.empty()) return fail("c needs an object path");
+            next.clicks.push_back(Unescape(rest));
+            haveInput = true;
+        } else if (cmd == "s") {
+            double v = 0;
+            if (!ParseDouble(Word(rest), v) || rest.empty())
+                return fail("s needs a value and an object path");
+            next.sliders.emplace_back(Unescape(rest), static_cast<float>(v));
+            haveInput = true;
+        } else if (cmd == "a") {
+            ReplayFrame::AdEvent a;
+            if (!platform::ParseAdKind(Word(rest), a.kind) ||
+                !platform::ParseAdEvent(Word(rest), a.type))
+                return fail("a needs an ad kind and an event");
+            a.message = Unescape(rest);
+            next.ads.push_back(std::move(a));
+            haveInput = true;
+        } else if (cmd == "f") {
+            std::uint64_t n = 0;
+            if (!ParseU64(Word(rest), n) || n == 0 || !rest.empty())
+                return fail("f needs a number of frames");
+            if (dt < 0) return fail("frames before any frame time (d)");
+            if (n > kMaxFrames - r.frames.size()) return fail("too many frames");
+            next.dt = dt;
+            r.frames.push_back(std::move(next));
+            next = ReplayFrame{};
+            haveInput = false;
+            ReplayFrame plain;
+            plain.dt = dt;
+            r.frames.insert(r.frames.end(), n - 1, plain);
+        } else if (cmd == "h" || cmd == "end") {
+            std::uint64_t at = 0, hash = 0;
+            const std::string_view hex = (ParseU64(Word(rest), at), Word(rest));
+            if (hex.size() != 16 || !ParseU64(hex, hash, 16) || !rest.empty())
+                return fail(std::string(cmd) + " needs a frame count and a 16-digit hash");
+            if (at != r.frames.size())
+                return fail(std::string(cmd) + " names frame " + std::to_string(at) + " after " +
+                            std::to_string(r.frames.size()) + " frames");
+            if (haveInput) return fail("input with no frame after it");
+            if (cmd == "h") {
+                if (!r.trail.empty() && r.trail.back().first >= at)
+                    return fail("hashes out of order");
+                r.trail.emplace_back(at, hash);
+            } else {
+                r.finalHash = hash;
+                ended = true;
+            }
+        } else {
+            return fail("unknown line \"" + std::string(cmd) + "\"");
+        }
+    }
+    if (lineNo == 0) return fail("empty file");
+    if (!haveScene || !haveRandom || !haveStore)
+        return fail("the starting state is incomplete (scene, random and store are needed)");
+    if (!ended) return fail("the replay has no end line: the file is cut short");
+    out = std::move(r);
+    return true;
+}
+
+// ---- The state hash -------------------------------------------------------------------
+
+std::uint64_t StateHash(platform::Engine& engine) {
+    nlohmann::ordered_json snap = headless::BuildSnapshot(engine);
+    snap.erase("frame");
+    snap.erase("log");
+    snap.erase("events");
+    if (auto it = snap.find("objects"); it != snap.end() && it->is_array())
+        for (auto& o : *it)
+            o.erase("id");
+    const std::string text = snap.dump();
+    std::uint64_t h = 14695981039346656037ULL; // FNV-1a
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+// ---- Recording ------------------------------------------------------------------------
+
+ReplayRecorder::ReplayRecorder(platform::Engine& engine, Finished finished)
+    : engine_(&engine), finished_(std::move(finished)) {
+    engine.SetFrameObserver(this);
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (engine_->frameObserver() == this) engine_->SetFrameObserver(nullptr);
+}
+
+void ReplayRecorder::SceneBuilding(platform::Engine& engine, const std::string& name) {
+    // The old scene is gone already; a replay of it ends in the state after the new
+    // scene is built (its last frame asked for the same load), so its hash waits for
+    // the next frame.
+    if (state_ == State::Recording) {
+        closing_ = std::move(replay_);
+        state_ = State::Idle;
+    }
+    Replay r;
+    r.scene = name;
+    r.random = engine.random().GetState();
+    r.timeScale = engine.timeScale();
+    for (const auto& [k, v] : engine.store().ints())
+        r.ints[k] = v;
+    for (const auto& [k, v] : engine.store().floats())
+        r.floats[k] = v;
+    for (const auto& [sectionName, fn] : engine.dumpSections())
+        for (const auto& [restoreName, restore] : engine.stateRestores())
+            if (restoreName == sectionName) r.sections.emplace_back(sectionName, fn(engine));
+    r.network = engine.network().reachability();
+    lastNetwork_ = r.network;
+    replay_ = std::move(r);
+    state_ = State::Pending;
+}
+
+void ReplayRecorder::FrameStarting(platform::Engine& engine, double realDt) {
+    EmitClosing();
+    if (state_ == State::Pending)
+        state_ = engine.FindWithTag("Player") ? State::Recording : State::Idle;
+    if (state_ != State::Recording) return;
+    if (!engine.FindWithTag("Player")) {
+        Close();
+        return;
+    }
+    const std::size_t played = replay_.frames.size();
+    if (played > 0 && played % Replay::kTrailEvery == 0)
+        replay_.trail.emplace_back(played, StateHash(engine));
+
+    ReplayFrame f;
+    f.dt = realDt;
+    f.touches = engine.pendingTouches();
+    for (const auto& ref : engine.pendingClicks())
+        if (const platform::GameObject* o = ref.get()) f.clicks.push_back(o->path());
+    for (const auto& s : engine.pendingSliders())
+        if (const platform::GameObject* o = s.slider.get())
+            f.sliders.emplace_back(o->path(), s.value);
+    const platform::Reachability net = engine.network().reachability();
+    if (net != lastNetwork_) f.network = net;
+    lastNetwork_ = net;
+    replay_.frames.push_back(std::move(f));
+}
+
+void ReplayRecorder::AdDelivered(platform::Engine&, platform::AdKind kind,
+                                 platform::AdEventType type, const std::string& message) {
+    if (state_ == State::Recording && !replay_.frames.empty())
+        replay_.frames.back().ads.push_back({kind, type, message});
+}
+
+void ReplayRecorder::Finish() {
+    EmitClosing();
+    if (state_ == State::Recording) Close();
+    state_ = State::Idle;
+}
+
+void ReplayRecorder::Close() {
+    replay_.finalHash = StateHash(*engine_);
+    state_ = State::Idle;
+    if (finished_ && !replay_.frames.empty()) finished_(replay_);
+}
+
+void ReplayRecorder::EmitClosing() {
+    if (!closing_) return;
+    Replay r = std::move(*closing_);
+    closing_.reset();
+    r.finalHash = StateHash(*engine_);
+    if (finished_ && !r.frames.empty()) finished_(r);
+}
+
+// ---- Playing --------------------------------------------------------------------------
+
+namespace {
+
+// Sets the recorded starting state at the moment the scene is built, as it stood then.
+class StartState : public platform::FrameObserver {
+  public:
+    explicit StartState(const Replay& r) : replay_(&r) {}
+    void FrameStarting(platform::Engine&, double) override {}
+    void AdDelivered(platform::Engine&, platform::AdKind, platform::AdEventType,
+                     const std::string&) override {}
+    void SceneBuilding(platform::Engine& engine, const std::string&) override {
+        const Replay& r = *replay_;
+        engine.random().SetState(r.random);
+        engine.SetTimeScale(r.timeScale);
+        platform::SettingsStore& store = engine.store();
+        store.DeleteAll();
+        for (const auto& [k, v] : r.ints)
+            store.SetInt(k, v);
+        for (const auto& [k, v] : r.floats)
+            store.SetFloat(k, v);
+        for (const auto& [name, json] : r.sections)
+            for (const auto& [restoreName, restore] : engine.stateRestores())
+                if (restoreName == name && !restore(engine, json)) ok = false;
+        engine.network().SetOverride(r.network);
+    }
+    bool ok = true;
+
+  private:
+    const Replay* replay_;
+};
+
+} // namespace
+
+ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
+                        const std::function<void()>& eachFrame) {
+    ReplayResult result;
+    StartState start(replay);
+    platform::FrameObserver* before = engine.frameObserver();
+    engine.SetFrameObserver(&start);
+    std::vector<platform::LoadError> errors;
+    const bool loaded = engine.LoadSceneNow(replay.scene, &errors);
+    engine.SetFrameObserver(before);
+    if (!loaded) {
+        result.message = "the replay's scene " + replay.scene + " does not load";
+        for (const auto& e : errors)
+            result.message += "\n  " + e.message;
+        return result;
+    }
+    if (!start.ok) {
+        result.message = "the replay's starting state does not fit this game";
+        return result;
+    }
+
+    std::size_t nextTrail = 0;
+    std::uint64_t lastGood = 0;
+    for (std::size_t i = 0; i < replay.frames.size(); ++i) {
+        const ReplayFrame& f = replay.frames[i];
+        if (f.network) engine.network().SetOverride(*f.network);
+        if (!f.touches.empty()) engine.SetTouches(f.touches);
+        for (const auto& path : f.clicks)
+            if (platform::GameObject* o = engine.FindByPath(path)) engine.QueueClick(o->ref());
+        for (const auto& [path, value] : f.sliders)
+            if (platform::GameObject* o = engine.FindByPath(path))
+                engine.QueueSliderValue(o->ref(), value);
+        for (const auto& a : f.ads)
+            if (const platform::AdHandle ad = engine.ads().Newest(a.kind); ad != 0)
+                engine.ads().Post(ad, a.type, a.message);
+        engine.Frame(f.dt);
+        if (eachFrame) eachFrame();
+        result.frames = i + 1;
+        while (nextTrail < replay.trail.size() && replay.trail[nextTrail].first == i + 1) {
+            if (StateHash(engine) != replay.trail[nextTrail].second) {
+                result.message = "replay differs: the state after frame " + std::to_string(i + 1) +
+                                 " is not the recorded one (it was at frame " +
+                                 std::to_string(lastGood) + ")";
+                return result;
+            }
+            lastGood = i + 1;
+            ++nextTrail;
+        }
+    }
+    if (StateHash(engine) != replay.finalHash) {
+        result.message = "replay differs: the state after the last frame (" +
+                         std::to_string(replay.frames.size()) +
+                         ") is not the recorded one (it was at frame " + std::to_string(lastGood) +
+                         ")";
+        return result;
+    }
+    result.matches = true;
+    result.message = "replay matches";
+    return result;
+}
+
+} // namespace frontend

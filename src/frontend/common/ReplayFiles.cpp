@@ -1,0 +1,105 @@
+#include "frontend/common/ReplayFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace frontend {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
+
+// Write to a fresh name beside the target, then rename over it: a reader never sees half
+// a file.
+bool WriteAtomically(const fs::path& target, const std::string& text, std::string& error) {
+    const fs::path tmp = target.string() + ".tmp-" + std::to_string(std::time(nullptr));
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "cannot write " + tmp.string();
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        error = "cannot rename " + tmp.string() + ": " + ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool LoadReplayFile(const fs::path& file, Replay& replay, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        error = file.string() + ": no such replay file";
+        return false;
+    }
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > kMaxReplayBytes) {
+        error = file.string() + ": " + (ec ? ec.message() : "larger than a replay can be");
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::string why;
+    if (!ParseReplay(text.str(), replay, why)) {
+        error = file.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool SaveRunReplay(const fs::path& dataDir, const Replay& replay, std::string& error, int keep) {
+    const fs::path dir = dataDir / "replays";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot make " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    const std::string text = WriteReplay(replay);
+    if (!WriteAtomically(dir / "last.replay", text, error)) return false;
+
+    // Numbered copies: run-000001.replay and on; the names sort by age.
+    std::vector<fs::path> runs;
+    unsigned long long last = 0;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        unsigned long long n = 0;
+        if (name.size() == 17 && name.rfind("run-", 0) == 0 &&
+            std::sscanf(name.c_str(), "run-%6llu.replay", &n) == 1) {
+            runs.push_back(entry.path());
+            last = std::max(last, n);
+        }
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "run-%06llu.replay", (last + 1) % 1000000);
+    if (!WriteAtomically(dir / name, text, error)) return false;
+    runs.push_back(dir / name);
+    std::sort(runs.begin(), runs.end());
+    while (static_cast<int>(runs.size()) > keep) {
+        fs::remove(runs.front(), ec);
+        runs.erase(runs.begin());
+    }
+    return true;
+}
+
+} // namespace frontend

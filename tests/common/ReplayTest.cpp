@@ -1,0 +1,128 @@
+#include "frontend/common/Replay.h"
+#include "frontend/common/Boot.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frontend::Replay;
+
+frontend::BootOptions GameAssets() {
+    frontend::BootOptions boot;
+    boot.builtInAssets = FIVELANES_ASSETS_DIR;
+    boot.seed = 11;
+    return boot;
+}
+
+void Swipe(platform::Engine& engine, float dy) {
+    engine.SetTouches({{platform::TouchPhase::Began, {640, 360}}});
+    engine.Frame(1.0 / 60);
+    engine.SetTouches({{platform::TouchPhase::Ended, {640, 360 + dy}}});
+    engine.Frame(1.0 / 60);
+}
+
+// Plays Level1 with a few swipes and uneven frame times until the character is gone,
+// recording it; the menu afterwards is not part of the run.
+Replay RecordRun() {
+    frontend::GameSession session(GameAssets());
+    platform::Engine& engine = session.engine();
+    engine.store().SetInt("MoneyGold", 7);
+    std::optional<Replay> run;
+    frontend::ReplayRecorder recorder(engine, [&run](const Replay& r) { run = r; });
+    EXPECT_TRUE(engine.LoadSceneNow("Level1"));
+    for (int i = 0; i < 3000 && engine.FindWithTag("Player"); ++i) {
+        if (i % 97 == 10) Swipe(engine, i % 2 ? 40.0f : -40.0f);
+        engine.Frame(i % 5 == 0 ? 1.0 / 50 : 1.0 / 60);
+    }
+    engine.Frame(1.0 / 60); // the recorder sees the character gone
+    EXPECT_TRUE(run.has_value());
+    return run.value_or(Replay{});
+}
+
+TEST(Replay, ARecordedRunPlaysBackToTheSameStateThroughItsFile) {
+    const Replay run = RecordRun();
+    EXPECT_EQ(run.scene, "Level1");
+    EXPECT_EQ(run.ints.at("MoneyGold"), 7);
+    ASSERT_GT(run.frames.size(), 120u);
+    EXPECT_FALSE(run.trail.empty());
+
+    const std::string text = frontend::WriteReplay(run);
+    Replay read;
+    std::string error;
+    ASSERT_TRUE(frontend::ParseReplay(text, read, error)) << error;
+    EXPECT_EQ(frontend::WriteReplay(read), text);
+
+    frontend::GameSession fresh(GameAssets());
+    const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), read);
+    EXPECT_TRUE(result.matches) << result.message;
+    EXPECT_EQ(result.frames, run.frames.size());
+    EXPECT_EQ(result.message, "replay matches");
+}
+
+TEST(Replay, ADifferentInputIsCaughtAtTheFirstHashAfterIt) {
+    Replay run = RecordRun();
+    // Move the first swipe's end by a pixel: the character stores where swipes end.
+    for (auto& f : run.frames)
+        if (!f.touches.empty() && f.touches[0].phase == platform::TouchPhase::Ended) {
+            f.touches[0].position.y += 1.0f;
+            break;
+        }
+    frontend::GameSession fresh(GameAssets());
+    const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), run);
+    EXPECT_FALSE(result.matches);
+    EXPECT_EQ(result.frames, Replay::kTrailEvery);
+    EXPECT_NE(result.message.find("after frame 60"), std::string::npos) << result.message;
+}
+
+TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
+    const std::string head = "fivelanes-replay 1\nscene Level1\nrandom 1 3 0\n"
+                             "store {\"ints\":{},\"floats\":{}}\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"empty", "", "empty file"},
+        {"foreign", "PK\x03\x04 zip\n", "line 1: not a Five Lanes replay"},
+        {"newer version", "fivelanes-replay 2\n", "replay version 2 is not supported"},
+        {"cut short", head + "d 0.0166\nf 10\n", "no end line"},
+        {"frames before a frame time", head + "f 3\nend 3 0000000000000000\n",
+         "line 5: frames before any frame time"},
+        {"end at the wrong frame", head + "d 0.02\nf 3\nend 4 0000000000000000\n",
+         "line 7: end names frame 4 after 3 frames"},
+        {"short hash", head + "d 0.02\nf 3\nend 3 12ab\n", "16-digit hash"},
+        {"input with no frame", head + "d 0.02\nf 3\nt began 1 2\nend 3 0000000000000000\n",
+         "input with no frame after it"},
+        {"bad touch", head + "d 0.02\nt pressed 1 2\n", "line 6: t needs a phase"},
+        {"bad store", "fivelanes-replay 1\nstore {\"ints\":{\"a\":1.5},\"floats\":{}}\n",
+         "store int a is not a 32-bit whole number"},
+        {"no scene",
+         "fivelanes-replay 1\nrandom 1 3 0\nstore {\"ints\":{},\"floats\":{}}\n"
+         "d 0.02\nf 1\nend 1 0000000000000000\n",
+         "starting state is incomplete"},
+        {"text after the end", head + "d 0.02\nf 1\nend 1 0000000000000000\nf 1\n",
+         "text after the end line"},
+    };
+    for (const auto& c : cases) {
+        Replay r;
+        std::string error;
+        EXPECT_FALSE(frontend::ParseReplay(c.text, r, error)) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(Replay, AReplayOfAnotherGameSaysItsSceneDoesNotLoad) {
+    Replay r;
+    r.scene = "NoSuchLevel";
+    frontend::GameSession fresh(GameAssets());
+    const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), r);
+    EXPECT_FALSE(result.matches);
+    EXPECT_NE(result.message.find("NoSuchLevel does not load"), std::string::npos)
+        << result.message;
+}
+
+} // namespace
