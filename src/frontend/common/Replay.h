@@ -4,8 +4,8 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Network.h"
 #include "platform/core/Random.h"
-#include "platform/core/Services.h"
 
 #include <cstdint>
 #include <functional>
