@@ -263,7 +263,7 @@ TEST_F(EngineTest, ASceneNamingABadSoundDoesNotLoad) {
                                     "are 1)"));
 }
 
-TEST_F(EngineTest, TheMixerHearsTheVolumesSetBeforeItAndSourcesStopAsTheyGo) {
+TEST_F(EngineTest, TheMixerHearsTheVolumesSetBeforeItAndSourcesLetGoAsTheyGo) {
     SoundBank bank;
     std::vector<platform::LoadError> errors;
     ASSERT_TRUE(bank.Load(engine->assets(), errors));
@@ -274,9 +274,29 @@ TEST_F(EngineTest, TheMixerHearsTheVolumesSetBeforeItAndSourcesStopAsTheyGo) {
     EXPECT_EQ(mixer.groupGain("sounds"), 1.0f);
 
     LoadScene(R"([{"name": "M", "components": [
-        {"type": "AudioSource", "group": "music", "clip": "beep", "loop": true}]}])");
+        {"type": "AudioSource", "group": "music", "clip": "beep", "loop": true}]},
+        {"name": "Fx", "components": [{"type": "AudioSource"}]},
+        {"name": "Paused", "components": [{"type": "AudioSource"}]}])");
     EXPECT_EQ(mixer.activeVoices(), 1u);
-    LoadScene("[]", "Other"); // the music's object goes with its scene
+    auto* fx = engine->FindByPath("Fx")->GetComponent<AudioSource>();
+    auto* paused = engine->FindByPath("Paused")->GetComponent<AudioSource>();
+    fx->PlayOneShot(AudioClip{"beep"});
+    paused->PlayOneShot(AudioClip{"beep"});
+    paused->Pause();
+    EXPECT_EQ(mixer.activeVoices(), 2u);
+    std::vector<float> out(2 * 480);
+    mixer.Mix(out.data(), 480);
+
+    // The objects go with their scene: the music stops, and so does what nobody can
+    // resume any more, but the one-shot plays to its end, 0.1 s after it began.
+    LoadScene("[]", "Other");
+    EXPECT_EQ(mixer.activeVoices(), 1u);
+    for (int i = 0; i < 8; ++i)
+        mixer.Mix(out.data(), 480);
+    EXPECT_EQ(mixer.activeVoices(), 1u);
+    EXPECT_GT(std::fabs(out[2 * 479]), 0.1f);
+    for (int i = 0; i < 2; ++i)
+        mixer.Mix(out.data(), 480);
     EXPECT_EQ(mixer.activeVoices(), 0u);
     engine->SetAudioOutput(nullptr);
 }

@@ -20,6 +20,10 @@ class AudioOutput {
     virtual void Pause(const AudioSource& source) = 0;
     virtual void Resume(const AudioSource& source) = 0;
     virtual void Stop(const AudioSource& source) = 0;
+    // The source is going away (its object is removed, its scene unloaded): what it loops
+    // stops, but a one-shot may play out, a click or a pickup heard across a scene change.
+    // After this call the output must never treat another source at that address as this one.
+    virtual void Release(const AudioSource& source) { Stop(source); }
     // A mixer parameter changed (decibels).
     virtual void MixerChanged(const std::string& parameter, float decibels) = 0;
 };

@@ -14,7 +14,7 @@ class AudioOutput;
 class AudioSource : public Component {
   public:
     AudioSource() = default;
-    ~AudioSource() override; // its voices stop with it
+    ~AudioSource() override; // its music stops with it; its one-shots play out
     std::string group = "sounds";
     AudioClip clip;
     bool loop = false;

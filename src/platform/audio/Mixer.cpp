@@ -77,6 +77,14 @@ void Mixer::Stop(const AudioSource& source) {
         if (v.clip != nullptr && v.source == &source) v.stopping = true;
 }
 
+void Mixer::Release(const AudioSource& source) {
+    for (Voice& v : voices_) {
+        if (v.clip == nullptr || v.source != &source) continue;
+        if (v.loop || v.paused) v.stopping = true;
+        v.source = nullptr;
+    }
+}
+
 void Mixer::MixerChanged(const std::string& parameter, float decibels) {
     if (parameter == "volumeMusic")
         groups_[kMusic] = DecibelsToGain(decibels);

@@ -22,8 +22,8 @@ struct SoundClip;
 // looping play replaces the source's earlier looping one (a source has one music).
 // Pause, resume and stop act on the source's voices only, and fade over a few
 // milliseconds rather than click. A source is known only by its address: the mixer never
-// reads a source after the call that names it, and an AudioSource stops its voices when
-// it goes. The bank must outlive the mixer and stay as it is while the mixer plays.
+// reads a source after the call that names it, and an AudioSource releases its voices
+// when it goes. The bank must outlive the mixer and stay as it is while the mixer plays.
 class Mixer : public AudioOutput {
   public:
     static constexpr int kSampleRate = 48000;
@@ -36,6 +36,9 @@ class Mixer : public AudioOutput {
     void Pause(const AudioSource& source) override;
     void Resume(const AudioSource& source) override;
     void Stop(const AudioSource& source) override;
+    // Its looping and paused voices fade out; its other one-shots play to their end, no
+    // longer its own.
+    void Release(const AudioSource& source) override;
     // "volumeMusic" and "volumeSounds" set their group's gain to 10^(dB/20); -80 dB and
     // below is silence.
     void MixerChanged(const std::string& parameter, float decibels) override;

@@ -45,7 +45,7 @@ void Slider::SetValue(float v) {
 AudioSource::~AudioSource() {
     // The engine outlives its objects; an output it holds now is one it can still call.
     if (played_ != nullptr)
-        if (AudioOutput* out = played_->audioOutput()) out->Stop(*this);
+        if (AudioOutput* out = played_->audioOutput()) out->Release(*this);
 }
 
 AudioOutput* AudioSource::Output() {
