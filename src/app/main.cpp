@@ -4,6 +4,7 @@
 #include "frontend/common/DesktopServices.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
+#include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "os/posix/PosixStoreFiles.h"
 #include "platform/core/Engine.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
         if (!opt.record.empty())
             recorder.emplace(engine, [&lastRun](const frontend::Replay& r) { lastRun = r; });
         headless::ScenarioRunner runner(engine);
+        headless::AddDrawCommands(runner);
         if (!runner.RunFile(opt.script)) {
             std::cerr << runner.error() << "\n";
             status = 1;

@@ -375,8 +375,8 @@ TEST_F(ScenarioRunnerTest, DumpShowsEverySectionInOrder) {
     const auto& fields = volume["components"][0]["fields"];
     for (auto it = fields.begin(); it != fields.end(); ++it)
         fieldKeys.push_back(it.key());
-    EXPECT_EQ(fieldKeys,
-              (std::vector<std::string>{"minValue", "maxValue", "value", "onValueChanged"}));
+    EXPECT_EQ(fieldKeys, (std::vector<std::string>{"minValue", "maxValue", "value",
+                                                   "onValueChanged", "handle", "fill"}));
     // Ids grow in creation order.
     EXPECT_LT(dump["objects"][0]["id"].get<int>(), dump["objects"][1]["id"].get<int>());
 }

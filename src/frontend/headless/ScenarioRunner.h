@@ -49,6 +49,7 @@ class ScenarioRunner {
 
     // `dump -` writes here (standard output unless changed).
     void SetOutput(std::ostream& out) { out_ = &out; }
+    std::ostream& output() const { return *out_; }
 
     bool RunFile(const std::filesystem::path& script);
     // `name` stands for the script in error messages.

@@ -2,6 +2,7 @@
 
 #include "platform/audio/SoundBank.h"
 #include "platform/core/ReadFile.h"
+#include "platform/render/SpriteDecode.h"
 #include "platform/scene/SceneDef.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ class SceneParser final : private Resolver {
         if (checkedSounds_.insert(std::string(name)).second) lib_.CheckSound(name, errors_);
         return true;
     }
+    std::string SpriteProblem(std::string_view name) override { return lib_.SpriteProblem(name); }
     Registry& registry() override { return *lib_.registry_; }
 
     AssetLibrary& lib_;
@@ -581,6 +583,7 @@ void AssetLibrary::Clear() {
     failed_.clear();
     assetCache_.clear();
     soundChecks_.clear();
+    spriteProblems_.clear();
 }
 
 std::optional<fs::path> AssetLibrary::Find(std::string_view relative) const {
@@ -747,9 +750,7 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
 
 std::optional<fs::path> AssetLibrary::SpriteFile(std::string_view name) const {
     if (!SafeName(name)) return std::nullopt;
-    for (const char* ext : {".json", ".png", ".bmp"})
-        if (auto p = Find("sprites/" + std::string(name) + ext)) return p;
-    return std::nullopt;
+    return Find("sprites/" + std::string(name) + ".json");
 }
 
 std::optional<fs::path> AssetLibrary::SoundFile(std::string_view name) const {
@@ -789,6 +790,15 @@ bool AssetLibrary::HasSound(std::string_view name) const {
     const std::string key = "a:" + std::string(name);
     if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
     return assetCache_[key] = SoundFile(name).has_value();
+}
+
+std::string AssetLibrary::SpriteProblem(std::string_view name) const {
+    if (auto it = spriteProblems_.find(name); it != spriteProblems_.end()) return it->second;
+    const auto file = SpriteFile(name);
+    std::string problem = file ? CheckSpriteFile(*this, file->string())
+                               : "no sprite named \"" + std::string(name) + "\"";
+    spriteProblems_.emplace(std::string(name), problem);
+    return problem;
 }
 
 } // namespace platform

@@ -41,6 +41,9 @@ class AssetLibrary {
     const TemplateDef* Template(std::string_view name, std::vector<LoadError>& errors);
 
     bool HasSprite(std::string_view name) const;
+    // Empty when the sprite exists and decodes, else what is wrong ("FILE: place: what"),
+    // as a scene load reports it. Decoded once per name until Clear().
+    std::string SpriteProblem(std::string_view name) const;
     bool HasSound(std::string_view name) const;
     std::optional<std::filesystem::path> SpriteFile(std::string_view name) const;
     // A clip's file: assets/sounds/NAME.json, else assets/music/NAME.json (a song).
@@ -69,6 +72,7 @@ class AssetLibrary {
     std::vector<std::string> parsing_;    // whose objects are being read: not yet whole
     mutable std::map<std::string, bool, std::less<>> assetCache_;
     mutable std::map<std::string, std::vector<LoadError>, std::less<>> soundChecks_;
+    mutable std::map<std::string, std::string, std::less<>> spriteProblems_;
 };
 
 } // namespace platform

@@ -3,8 +3,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneBuilder.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/UiInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +15,7 @@ Engine::Engine(Registry& registry)
     : registry_(&registry), assets_(std::make_unique<AssetLibrary>(registry)),
       slots_(std::make_unique<ObjectSlots>()),
       store_([](const std::string& w) { std::cerr << "fivelanes: " << w << "\n"; }),
-      ads_([this](const std::string& e) { Record(e); }) {}
+      ads_([this](const std::string& e) { Record(e); }), ui_(std::make_unique<UiInput>()) {}
 
 void Engine::SetFrameObserver(FrameObserver* observer) {
     observer_ = observer;
@@ -124,8 +123,7 @@ void Engine::ClearScene() {
     dueNext_ = 0;
     delayedRemovals_.clear();
     contacts_.Clear();
-    pendingClicks_.clear();
-    pendingSliders_.clear();
+    ui_->Clear();
     anyRemoval_ = false;
     ads_.DropSceneAds();
 }
@@ -298,10 +296,12 @@ void Engine::Record(std::string event) {
     if (recording_) events_.push_back(std::move(event));
 }
 
-bool Engine::Clickable(const GameObject& object) {
-    if (!object.activeInHierarchy()) return false;
-    const auto* b = object.GetComponent<Button>();
-    return b != nullptr && b->enabled() && b->interactable;
+void Engine::QueueClick(ObjectRef button) {
+    ui_->QueueClick(button);
+}
+
+void Engine::QueueSliderValue(ObjectRef slider, float value) {
+    ui_->QueueSliderValue(slider, value);
 }
 
 // ---- The frame ---------------------------------------------------------------------------
@@ -354,21 +354,7 @@ void Engine::RunStarts() {
 void Engine::RunInput() {
     touches_ = std::move(pendingTouches_);
     pendingTouches_.clear();
-    auto clicks = std::move(pendingClicks_);
-    pendingClicks_.clear();
-    for (const ObjectRef& ref : clicks) {
-        GameObject* obj = ref.get();
-        if (obj == nullptr || !Clickable(*obj)) continue;
-        obj->GetComponent<Button>()->Click();
-    }
-    auto sliders = std::move(pendingSliders_);
-    pendingSliders_.clear();
-    for (const auto& s : sliders) {
-        GameObject* obj = s.slider.get();
-        if (obj == nullptr || !obj->activeInHierarchy()) continue;
-        auto* slider = obj->GetComponent<Slider>();
-        if (slider != nullptr && slider->enabled()) slider->SetValue(s.value);
-    }
+    ui_->Dispatch(*this, touches_);
 }
 
 void Engine::RunContacts() {

@@ -11,6 +11,7 @@
 #include "platform/physics/ContactPhase.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiInput.h"
 
 #include <any>
 #include <cstdint>
@@ -147,18 +148,14 @@ class Engine {
     const std::vector<Touch>& touches() const { return touches_; }
     const std::vector<Touch>& pendingTouches() const { return pendingTouches_; }
     // A pointer press and release on a UI object, handled in the next frame's input step.
-    void QueueClick(ObjectRef button) { pendingClicks_.push_back(button); }
-    void QueueSliderValue(ObjectRef slider, float value) {
-        pendingSliders_.push_back({slider, value});
-    }
-    struct SliderInput {
-        ObjectRef slider;
-        float value;
-    };
-    const std::vector<ObjectRef>& pendingClicks() const { return pendingClicks_; }
-    const std::vector<SliderInput>& pendingSliders() const { return pendingSliders_; }
-    // Whether a click reaches the button of this object now.
-    static bool Clickable(const GameObject& object);
+    void QueueClick(ObjectRef button);
+    void QueueSliderValue(ObjectRef slider, float value);
+    // What is queued for the next input step (replays record it).
+    const std::vector<ObjectRef>& pendingClicks() const { return ui_->queuedClicks(); }
+    const std::vector<SliderInput>& pendingSliders() const { return ui_->queuedSliders(); }
+    // Presses, drags and clicks of the UI (platform/ui/UiInput.h).
+    UiInput& ui() { return *ui_; }
+    const UiInput& ui() const { return *ui_; }
 
     // ---- Process-wide state and services ---------------------------------------------
     Random& random() { return random_; }
@@ -285,8 +282,6 @@ class Engine {
 
     std::vector<Touch> pendingTouches_;
     std::vector<Touch> touches_;
-    std::vector<ObjectRef> pendingClicks_;
-    std::vector<SliderInput> pendingSliders_;
 
     ContactPhase contacts_;
 
@@ -307,6 +302,7 @@ class Engine {
     std::vector<std::pair<std::string, Section>> sections_;
     std::vector<std::pair<std::string, Restore>> restores_;
     FrameObserver* observer_ = nullptr;
+    std::unique_ptr<UiInput> ui_;
 };
 
 inline Engine& Component::engine() const {

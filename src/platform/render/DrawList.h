@@ -2,6 +2,7 @@
 // What the screen shows after a frame: quads and text runs in canvas pixels, the one
 // picture every front end draws.
 
+#include "platform/core/Handles.h"
 #include "platform/core/Math.h"
 
 #include <cstdint>
@@ -58,12 +59,16 @@ struct DrawItem {
     std::string text;
     int size = 0;
     TextAlign align = TextAlign::Center;
+    // Where it comes from: the object (none for the ads' overlay) and, in the world, the
+    // sorting order it was drawn by.
+    ObjectRef object;
+    std::int32_t order = 0;
 };
 
 struct DrawList {
-    std::vector<DrawItem> items; // back to front
-    std::size_t worldEnd = 0;    // items [0, worldEnd) are the world, then the UI
-    std::size_t overlayBegin = 0; // items from here on are the ads' overlay
+    std::vector<DrawItem> items;  // back to front
+    std::size_t worldEnd = 0;     // items [0, worldEnd) are the world, then the UI
+    std::size_t overlayBegin = 0; // items from here on are the ads' overlay (none: size)
     Color clear{0.0f, 0.0f, 0.0f, 1.0f};
     void Clear() {
         items.clear();
@@ -89,8 +94,11 @@ void BuildDrawList(Engine& engine, const SpriteBank& sprites, const SimulatedAds
                    DrawList& out);
 
 // Appends the renderer's quads for `list` to `out` (cleared first), in drawing order.
-void ExpandQuads(const DrawList& list, const SpriteBank& sprites,
-                 std::vector<ExpandedQuad>& out);
+void ExpandQuads(const DrawList& list, const SpriteBank& sprites, std::vector<ExpandedQuad>& out);
+
+// One art pixel in canvas pixels: nine-slice borders keep this size however far the
+// middle stretches.
+inline constexpr float kArtPixel = 4.0f;
 
 // The draw list as JSON text (the headless `draw` command), documented in the README.
 std::string DrawListJson(const DrawList& list, const SpriteBank& sprites);

@@ -3,10 +3,12 @@
 // frames that a front end packs into its atlas.
 
 #include "platform/core/Math.h"
+#include "platform/render/DrawList.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -17,17 +19,42 @@ struct LoadError;
 // One decoded sprite: all its frames share one size.
 struct SpriteSheet {
     std::string name;
-    int width = 0;  // pixels of one frame
+    int width = 0; // pixels of one frame
     int height = 0;
     std::vector<std::vector<std::uint8_t>> frames; // RGBA8, row-major, top row first
-    float fps = 0.0f;   // frames per second of its animation (0: still)
-    bool loop = true;   // after the last frame: again from the first, else hold the last
-    Vec2 pivot{0.5f, 0.5f}; // 0..1 of the frame, from the bottom left
+    float fps = 0.0f;                              // frames per second of its animation (0: still)
+    bool loop = true;            // after the last frame: again from the first, else hold the last
+    Vec2 pivot{0.5f, 0.5f};      // 0..1 of the frame, from the bottom left
     float pixelsPerUnit = 16.0f; // sprite pixels per world unit
     int slice[4] = {0, 0, 0, 0}; // nine-slice borders: left, top, right, bottom (0: none)
     bool nineSlice() const { return slice[0] || slice[1] || slice[2] || slice[3]; }
     // The frame shown `seconds` after the animation started.
     int FrameAt(double seconds) const;
+    // The same frames as a white silhouette (alpha kept), which a hit flash draws; -1
+    // for sheets that have none (the font, the silhouettes themselves).
+    int flash = -1;
+};
+
+// One glyph of the font: where it sits in the font's sheet and how far the pen moves
+// after it (its width plus the font's spacing), in font pixels.
+struct Glyph {
+    PixelRect src;
+    int advance = 0;
+    bool ink = false; // false: nothing to draw (a blank)
+};
+
+// The game's pixel font: glyph grids of one height, cut from one sheet of the bank.
+struct Font {
+    int sheet = -1; // the bank's sheet holding every glyph (-1: no font loaded)
+    int height = 0;
+    int baseline = 0;                                // rows from the top to the baseline
+    int spacing = 1;                                 // font pixels between glyphs
+    int lineGap = 0;                                 // font pixels between lines
+    std::uint32_t fallback = '?';                    // drawn for characters the font lacks
+    std::unordered_map<std::uint32_t, Glyph> glyphs; // by Unicode code point
+    const Glyph* Find(std::uint32_t codePoint) const;
+    // Canvas pixels per font pixel for a Text of `size` canvas pixels.
+    int ScaleFor(int size) const;
 };
 
 // The sprites of every asset folder and the glyphs of the font, decoded by name. The
@@ -44,9 +71,22 @@ class SpriteBank {
     std::size_t size() const { return sheets_.size(); }
     // Bumped at every Load, so a front end knows to rebuild its atlas.
     std::uint32_t generation() const { return generation_; }
+    const Font& font() const { return font_; }
+    // A 1x1 white sheet: plain rectangles of a colour (an Image without a sprite, the
+    // ads' overlay) are quads of it.
+    int white() const { return white_; }
+    const std::string& variant() const { return variant_; }
+
+    // Names of sheets the bank makes itself; no asset file can take them.
+    static constexpr const char* kWhiteName = "@white";
+    static constexpr const char* kFontName = "@font";
+    static constexpr const char* kFlashSuffix = "@flash";
 
   private:
     std::vector<SpriteSheet> sheets_; // sorted by name
+    Font font_;
+    int white_ = -1;
+    std::string variant_;
     std::uint32_t generation_ = 0;
 };
 

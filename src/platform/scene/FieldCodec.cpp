@@ -206,8 +206,15 @@ bool DecodeElement(const FieldInfo& f, const json& v, int scope, void* addr, Res
             name = v.get<std::string>();
         else if (!v.is_null())
             break;
-        if (!name.empty() && !(sprite ? r.HasSprite(name) : r.HasSound(name))) {
-            error = std::string(sprite ? "no sprite" : "no sound") + " named \"" + name + "\"";
+        if (!name.empty() && sprite) {
+            std::string problem = r.SpriteProblem(name);
+            if (!problem.empty()) {
+                error = std::move(problem);
+                return false;
+            }
+        }
+        if (!name.empty() && !sprite && !r.HasSound(name)) {
+            error = "no sound named \"" + name + "\"";
             return false;
         }
         if (sprite)
@@ -415,6 +422,10 @@ json EncodeObject(const GameObject& object) {
     }
     o["components"] = std::move(comps);
     return o;
+}
+
+bool ReadColorValue(const json& value, Color& out) {
+    return ReadColor(value, out);
 }
 
 } // namespace platform

@@ -15,4 +15,7 @@ nlohmann::json EncodeField(const FieldInfo& field, const Component& component);
 // with their enabled flags and every registered field.
 nlohmann::json EncodeObject(const GameObject& object);
 
+// A colour as scene files write it: "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
+bool ReadColorValue(const nlohmann::json& value, Color& out);
+
 } // namespace platform

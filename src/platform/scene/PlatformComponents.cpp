@@ -104,7 +104,17 @@ bool AudioMixer::GetFloat(const std::string& name, float& out) const {
 }
 
 void RegisterPlatformComponents(Registry& r) {
-    r.Add<Camera>("Camera").field("size", &Camera::size);
+    r.Add<Camera>("Camera")
+        .field("size", &Camera::size)
+        .field("shakeStrength", &Camera::shakeStrength)
+        .field("shakeTime", &Camera::shakeTime)
+        .field("shake2Strength", &Camera::shake2Strength)
+        .field("shake2Time", &Camera::shake2Time)
+        .check([](const Camera& c, CheckContext& ctx) {
+            if (!(c.size > 0.0f)) ctx.Error("size", "must be above 0");
+            if (!(c.shakeTime >= 0.0f)) ctx.Error("shakeTime", "must not be negative");
+            if (!(c.shake2Time >= 0.0f)) ctx.Error("shake2Time", "must not be negative");
+        });
     r.Add<Animator>("Animator");
     r.Add<BoxCollider>("BoxCollider")
         .field("size", &BoxCollider::size)
@@ -116,7 +126,17 @@ void RegisterPlatformComponents(Registry& r) {
         .field("sprite", &SpriteRenderer::sprite)
         .field("order", &SpriteRenderer::order)
         .field("color", &SpriteRenderer::color)
-        .field("size", &SpriteRenderer::size);
+        .field("size", &SpriteRenderer::size)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY)
+        .field("scroll", &SpriteRenderer::scroll)
+        .field("tile", &SpriteRenderer::tile)
+        .field("flashAnimator", &SpriteRenderer::flashAnimator)
+        .field("flashTrigger", &SpriteRenderer::flashTrigger)
+        .field("flashTime", &SpriteRenderer::flashTime)
+        .check([](const SpriteRenderer& s, CheckContext& ctx) {
+            if (!(s.flashTime >= 0.0f)) ctx.Error("flashTime", "must not be negative");
+        });
     r.Add<Image>("Image").field("sprite", &Image::sprite).field("color", &Image::color);
     r.Add<Text>("Text")
         .field("text", &Text::text)
@@ -139,6 +159,8 @@ void RegisterPlatformComponents(Registry& r) {
         .field("maxValue", &Slider::maxValue)
         .field("value", &Slider::value)
         .field("onValueChanged", &Slider::onValueChanged)
+        .field("handle", &Slider::handle)
+        .field("fill", &Slider::fill)
         .op("SetValue", &Slider::SetValue)
         .check([](const Slider& s, CheckContext& ctx) {
             if (!(s.minValue <= s.maxValue)) ctx.Error("maxValue", "must not be below minValue");

@@ -64,6 +64,10 @@ class Resolver {
                          std::string& error) = 0;
     virtual const TemplateDef* Template(std::string_view name, std::string& error) = 0;
     virtual bool HasSprite(std::string_view name) = 0;
+    // Empty when the sprite exists and its description decodes, else what is wrong.
+    virtual std::string SpriteProblem(std::string_view name) {
+        return HasSprite(name) ? std::string() : "no sprite named \"" + std::string(name) + "\"";
+    }
     virtual bool HasSound(std::string_view name) = 0;
     virtual Registry& registry() = 0;
 };

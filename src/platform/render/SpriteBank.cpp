@@ -1,0 +1,137 @@
+#include "platform/render/SpriteBank.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/render/SpriteDecode.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+int SpriteSheet::FrameAt(double seconds) const {
+    const int count = static_cast<int>(frames.size());
+    if (count <= 1 || !(fps > 0.0f) || !(seconds > 0.0)) return 0;
+    const double n = std::floor(seconds * static_cast<double>(fps));
+    if (!std::isfinite(n)) return loop ? 0 : count - 1;
+    if (!loop) return n >= count - 1 ? count - 1 : static_cast<int>(n);
+    return static_cast<int>(std::fmod(n, static_cast<double>(count)));
+}
+
+namespace {
+
+// Every sprite file of the folders by name; an earlier folder's file wins, as lookups do.
+std::map<std::string, fs::path> SpriteFiles(const AssetLibrary& assets) {
+    std::map<std::string, fs::path> files;
+    for (const auto& dir : assets.folders()) {
+        std::error_code ec;
+        fs::directory_iterator it(dir / "sprites", ec), end;
+        if (ec) continue;
+        for (; it != end; it.increment(ec)) {
+            if (ec) break;
+            const fs::path& p = it->path();
+            if (p.extension() != ".json" || !it->is_regular_file(ec)) continue;
+            files.emplace(p.stem().string(), p);
+        }
+    }
+    return files;
+}
+
+SpriteSheet Silhouette(const SpriteSheet& sheet) {
+    SpriteSheet white = sheet;
+    white.name = sheet.name + SpriteBank::kFlashSuffix;
+    white.flash = -1;
+    for (auto& frame : white.frames)
+        for (std::size_t i = 0; i + 3 < frame.size(); i += 4)
+            frame[i] = frame[i + 1] = frame[i + 2] = 255;
+    return white;
+}
+
+} // namespace
+
+bool SpriteBank::Load(const AssetLibrary& assets, std::string_view paletteVariant,
+                      std::vector<LoadError>& errors) {
+    const std::size_t errorsBefore = errors.size();
+    sheets_.clear();
+    font_ = {};
+    white_ = -1;
+    variant_ = std::string(paletteVariant);
+    ++generation_;
+
+    PaletteCache palettes;
+    const PaletteLookup lookup = FolderPalettes(assets, palettes);
+
+    for (const auto& [name, file] : SpriteFiles(assets)) {
+        json j;
+        std::string error;
+        SpriteSheet sheet;
+        sheet.name = name;
+        if (!AssetLibrary::ReadJson(file, j, error) ||
+            !DecodeSprite(j, lookup, paletteVariant, sheet, error)) {
+            errors.push_back({file.string() + ": " + error});
+            continue;
+        }
+        sheets_.push_back(std::move(sheet));
+    }
+    // The variant must exist in some palette, or the colour-blind option would silently
+    // do nothing.
+    if (!paletteVariant.empty()) {
+        bool known = false;
+        for (const auto& [name, p] : palettes)
+            known = known || p.variants.count(paletteVariant) > 0;
+        if (!known)
+            errors.push_back({"palettes: no palette has a variant named \"" + variant_ + "\""});
+    }
+
+    const std::size_t fileSheets = sheets_.size();
+    for (std::size_t i = 0; i < fileSheets; ++i)
+        sheets_.push_back(Silhouette(sheets_[i]));
+
+    SpriteSheet white;
+    white.name = kWhiteName;
+    white.width = white.height = 1;
+    white.frames.assign(1, std::vector<std::uint8_t>{255, 255, 255, 255});
+    sheets_.push_back(std::move(white));
+
+    if (const auto file = assets.Find("fonts/game.json")) {
+        json j;
+        std::string error;
+        SpriteSheet sheet;
+        sheet.name = kFontName;
+        if (!AssetLibrary::ReadJson(*file, j, error) || !DecodeFont(j, font_, sheet, error)) {
+            errors.push_back({file->string() + ": " + error});
+            font_ = {};
+        } else {
+            sheets_.push_back(std::move(sheet));
+        }
+    } else {
+        errors.push_back({"fonts/game.json: missing from every asset folder"});
+    }
+
+    std::sort(sheets_.begin(), sheets_.end(),
+              [](const SpriteSheet& a, const SpriteSheet& b) { return a.name < b.name; });
+    for (auto& sheet : sheets_)
+        sheet.flash = -1;
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        const std::string& n = sheets_[i].name;
+        if (n.front() == '@') continue;
+        sheets_[i].flash = Find(n + kFlashSuffix);
+    }
+    white_ = Find(kWhiteName);
+    font_.sheet = font_.height > 0 ? Find(kFontName) : -1;
+    return errors.size() == errorsBefore;
+}
+
+int SpriteBank::Find(std::string_view name) const {
+    auto it = std::lower_bound(sheets_.begin(), sheets_.end(), name,
+                               [](const SpriteSheet& s, std::string_view n) { return s.name < n; });
+    if (it == sheets_.end() || it->name != name) return -1;
+    return static_cast<int>(it - sheets_.begin());
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/ui/Layout.h"
+
+#include "platform/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+CanvasRect PlaceRect(const UiRect& rect, const CanvasRect& parent) {
+    const float anchorX = parent.x + rect.anchor.x * parent.w;
+    const float anchorY = parent.y + (1.0f - rect.anchor.y) * parent.h;
+    const float pivotX = anchorX + rect.pos.x;
+    const float pivotY = anchorY - rect.pos.y;
+    return {pivotX - rect.pivot.x * rect.size.x, pivotY - (1.0f - rect.pivot.y) * rect.size.y,
+            rect.size.x, rect.size.y};
+}
+
+namespace detail {
+bool IsWorldObject(const GameObject& object) {
+    return object.GetComponent<SpriteRenderer>() != nullptr;
+}
+} // namespace detail
+
+Letterbox Letterbox::Fit(float windowWidth, float windowHeight, bool integerScale) {
+    Letterbox box;
+    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f)) return box;
+    float scale = std::min(windowWidth / kCanvasWidth, windowHeight / kCanvasHeight);
+    if (integerScale && scale >= 1.0f) scale = std::floor(scale);
+    box.scale = scale;
+    box.offsetX = (windowWidth - kCanvasWidth * scale) * 0.5f;
+    box.offsetY = (windowHeight - kCanvasHeight * scale) * 0.5f;
+    return box;
+}
+
+Vec2 Letterbox::WindowToCanvas(const Vec2& window) const {
+    return {(window.x - offsetX) / scale, (window.y - offsetY) / scale};
+}
+
+Vec2 Letterbox::CanvasToWindow(const Vec2& canvas) const {
+    return {offsetX + canvas.x * scale, offsetY + canvas.y * scale};
+}
+
+CanvasRect Letterbox::viewport() const {
+    return {offsetX, offsetY, kCanvasWidth * scale, kCanvasHeight * scale};
+}
+
+} // namespace platform
