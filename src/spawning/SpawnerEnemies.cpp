@@ -20,7 +20,7 @@ void SpawnerEnemies::OnFrame() {
     const bool running = player.get() != nullptr;
     if (!running) {
         SetEnabled(false);
-    } else if (const WaveStep* step = schedule_->Find(e.levelTime())) {
+    } else if (const WaveStep* step = schedule_->Find(e.levelTime(), scheduleRow_)) {
         if (step->stop) {
             // The rest of this step still runs: a wave due now still comes.
             SetEnabled(false);

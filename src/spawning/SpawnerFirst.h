@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,7 @@ class SpawnerFirst : public platform::Component {
 
     float timeBtwSpawn = 0.0f;
     float spawnTime = 5.0f;
+    std::size_t scriptRow_ = 0; // where the script's lookup stands
 };
 
 } // namespace game
