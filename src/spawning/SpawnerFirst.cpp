@@ -33,7 +33,7 @@ void SpawnerFirst::OnFrame() {
 
     // A death starts the tutorial over. The character's object is removed only at the end
     // of this frame, so its hearts can still be read here whatever the order of the steps.
-    if (RunOver(player)) e.ReloadScene();
+    if (RunOver(player, character_)) e.ReloadScene();
 
     if (timeBtwSpawn > 0.0f) {
         timeBtwSpawn -= e.deltaTime();
