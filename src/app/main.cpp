@@ -1,5 +1,6 @@
 // fivelanes: the command line, the engine's set-up, and the choice of front end.
 
+#include "frontend/balance/Balance.h"
 #include "frontend/common/Boot.h"
 #include "frontend/common/DesktopServices.h"
 #include "frontend/common/Replay.h"
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -73,6 +75,8 @@ int Usage(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "balance")
+        return balance::BalanceMain(argc - 1, argv + 1, BuiltInAssets());
     Options opt;
     CLI::App app{"Five Lanes: swipe between five lanes, dodge hazards, catch coins.", "fivelanes"};
     app.set_version_flag("--version", std::string("fivelanes ") + FIVELANES_VERSION);

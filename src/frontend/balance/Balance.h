@@ -1,0 +1,54 @@
+#pragma once
+// The balance report: many bot runs of each level, each in an engine of its own on a
+// thread of its own, summed up as one self-contained HTML page and a CSV of the runs.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace balance {
+
+struct BalanceOptions {
+    int firstLevel = 1;
+    int lastLevel = 10;
+    int runs = 100;
+    double skill = 0.7;
+    std::uint64_t seed = 1;
+    int jobs = 0; // 0: every core
+    std::filesystem::path out;
+    std::filesystem::path builtInAssets;
+    std::vector<std::filesystem::path> assets;
+    double maxSeconds = 400.0; // a run still going then counts as survived
+    // One run of one level with exactly this seed (a row of runs.csv), its replay
+    // written to `record`.
+    bool oneRun = false;
+    std::uint64_t runSeed = 0;
+    std::filesystem::path record;
+    bool progress = true;
+};
+
+inline constexpr int kCurrencies = 10;
+
+struct RunResult {
+    int level = 0;
+    int run = 0;
+    std::uint64_t seed = 0;
+    double time = 0.0; // level time at which the character was gone (or the cap)
+    bool survived = false;
+    bool reachedEnd = false;
+    std::int32_t score = 0;
+    std::array<std::int32_t, kCurrencies> coins{}; // counters gained, death award included
+    std::uint64_t swipes = 0;
+    std::uint64_t frames = 0;
+};
+
+// One bot run of LevelN from an empty store.
+RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64_t seed);
+
+// `fivelanes balance ...`: parses its own command line, runs, writes the report.
+// Returns the exit status.
+int BalanceMain(int argc, char** argv, const std::filesystem::path& builtInAssets);
+
+} // namespace balance

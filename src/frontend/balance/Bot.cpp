@@ -1,0 +1,189 @@
+#include "frontend/balance/Bot.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace balance {
+
+namespace {
+
+// What the screen shows of the playfield: five lanes half a unit apart around the
+// middle, a swipe moving the character one lane in about a tenth of a second.
+constexpr float kLaneStep = 0.5f;
+constexpr int kOuterLane = 2;
+constexpr double kMoveTime = 0.12;
+// From the start of a swipe: when the character begins to overlap the next lane, and when
+// it no longer overlaps the one it leaves.
+constexpr double kEnter = 0.05;
+constexpr double kLeave = 0.1;
+// Half the width in which a hazard and the character overlap, in scene units.
+constexpr float kReach = 0.45f;
+constexpr float kSwipePixels = 40.0f;
+const platform::Vec2 kSwipeStart{640.0f, 360.0f};
+
+int LaneOf(float y) {
+    const int lane = static_cast<int>(std::lround(y / kLaneStep));
+    return std::clamp(lane, -kOuterLane, kOuterLane);
+}
+
+bool Overlaps(double a0, double a1, double b0, double b1) {
+    return a0 < b1 && b0 < a1;
+}
+
+} // namespace
+
+BotSkill BotSkill::FromLevel(double skill) {
+    BotSkill s;
+    skill = std::clamp(skill, 0.0, 1.0);
+    s.plays = skill > 0.0;
+    // A beginner reacts in about half a second, looks a little ahead and slips often;
+    // a very good player reacts in a tenth of a second and reads the next waves.
+    s.reaction = 0.55 - 0.45 * skill;
+    s.lookahead = 0.35 + 1.15 * skill;
+    s.errorRate = 0.25 * (1.0 - skill) * (1.0 - skill) + 0.002;
+    return s;
+}
+
+Bot::Bot(BotSkill skill, std::uint64_t seed) : skill_(skill), random_(seed) {}
+
+void Bot::Look(platform::Engine& engine) {
+    Sight sight;
+    sight.time = clock_;
+    sight.playerY = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& object : engine.objects()) {
+        if (!object->activeInHierarchy()) continue;
+        const std::string& tag = object->tag();
+        const platform::Vec3 p = object->position();
+        if (tag == "Player") {
+            sight.playerY = p.y;
+        } else if (tag == "Enemy") {
+            sight.things.push_back({object->id(), p.x, p.y, true});
+        } else if (tag.rfind("Coin", 0) == 0) {
+            sight.things.push_back({object->id(), p.x, p.y, false});
+        }
+    }
+    memory_.push_back(std::move(sight));
+    while (memory_.size() > 2 && memory_[1].time < clock_ - skill_.reaction - 0.5)
+        memory_.pop_front();
+}
+
+void Bot::BeforeFrame(platform::Engine& engine, double dt) {
+    clock_ += dt * engine.timeScale();
+    Look(engine);
+    if (pendingEnd_ != 0) {
+        engine.SetTouches({{platform::TouchPhase::Ended,
+                            {kSwipeStart.x, kSwipeStart.y + kSwipePixels * pendingEnd_}}});
+        pendingEnd_ = 0;
+        settle_ = 2; // the character starts to move in the frame after the swipe ends
+        return;
+    }
+    if (!skill_.plays || engine.timeScale() <= 0.0f) return;
+    const Sight& latest = memory_.back();
+    if (std::isnan(latest.playerY)) return;
+
+    if (clock_ >= nextDecision_) {
+        nextDecision_ = clock_ + std::max(0.05, skill_.reaction * 0.5);
+        // What it acts on is what it saw a reaction time ago.
+        const Sight* seen = &memory_.front();
+        const Sight* before = nullptr;
+        for (std::size_t i = 0; i < memory_.size(); ++i) {
+            if (memory_[i].time > clock_ - skill_.reaction) break;
+            before = i > 0 ? &memory_[i - 1] : nullptr;
+            seen = &memory_[i];
+        }
+        const int target = Decide(*seen, before);
+        queued_ = target - LaneOf(latest.playerY);
+        if (random_.Range(0.0f, 1.0f) < static_cast<float>(skill_.errorRate)) {
+            // A slip: a swipe the wrong way, or none at all.
+            queued_ = random_.Range(0, 2) == 0 ? 0 : (random_.Range(0, 2) == 0 ? 1 : -1);
+        }
+    }
+    // A swipe moves the character from where it is: one made on the way between lanes
+    // would stop it between them, so the next one waits for it to arrive.
+    const int lane = LaneOf(latest.playerY);
+    if (settle_ > 0) --settle_;
+    const bool arrived = settle_ == 0 && std::fabs(latest.playerY - lane * kLaneStep) < 0.02f;
+    if (queued_ != 0 && arrived) {
+        const int dir = queued_ > 0 ? 1 : -1;
+        if (lane + dir > kOuterLane || lane + dir < -kOuterLane) {
+            queued_ = 0;
+            return;
+        }
+        engine.SetTouches({{platform::TouchPhase::Began, kSwipeStart}});
+        pendingEnd_ = dir;
+        queued_ -= dir;
+        ++swipes_;
+    }
+}
+
+int Bot::Decide(const Sight& now, const Sight* before) {
+    const int current = LaneOf(now.playerY);
+    const double late = clock_ - now.time; // the sight is this old
+    // Hazards all move at the level's speed: take it from what moved between two looks.
+    double speed = 0.0;
+    int matched = 0;
+    if (before != nullptr && now.time > before->time)
+        for (const Seen& a : now.things) {
+            if (!a.hazard) continue;
+            for (const Seen& b : before->things)
+                if (b.id == a.id && b.x > a.x) {
+                    speed += (b.x - a.x) / (now.time - before->time);
+                    ++matched;
+                    break;
+                }
+        }
+    speed = matched > 0 ? speed / matched : 2.5;
+    speed = std::max(speed, 0.5);
+    constexpr float kPlayerX = -1.5f;
+
+    struct Span {
+        double from, to;
+    };
+    std::vector<Span> danger[2 * kOuterLane + 1];
+    std::vector<double> coins[2 * kOuterLane + 1];
+    for (const Seen& s : now.things) {
+        const double t0 = (s.x - kPlayerX - kReach) / speed - late;
+        const double t1 = (s.x - kPlayerX + kReach) / speed - late;
+        if (t1 < 0.0 || t0 > skill_.lookahead) continue;
+        const int lane = LaneOf(s.y) + kOuterLane;
+        if (s.hazard)
+            danger[lane].push_back({t0, t1});
+        else
+            coins[lane].push_back(t0);
+    }
+    auto hit = [&](int lane, double from, double to) {
+        for (const Span& d : danger[lane + kOuterLane])
+            if (Overlaps(from, to, d.from, d.to)) return true;
+        return false;
+    };
+
+    int best = current;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (int target = -kOuterLane; target <= kOuterLane; ++target) {
+        const int steps = std::abs(target - current);
+        const int dir = target > current ? 1 : -1;
+        double cost = steps * 0.6 + std::abs(target) * 0.05;
+        // The lanes on the way are crossed one after another: the character overlaps a
+        // lane from a little after it starts towards it until a little after it leaves it.
+        if (steps > 0 && hit(current, 0.0, kLeave)) cost += 500.0;
+        for (int k = 1; k < steps; ++k)
+            if (hit(current + dir * k, (k - 1) * kMoveTime + kEnter, k * kMoveTime + kLeave))
+                cost += 500.0;
+        const double arrive = steps > 0 ? (steps - 1) * kMoveTime + kEnter : 0.0;
+        for (const Span& d : danger[target + kOuterLane])
+            if (d.to > arrive) cost += 1000.0 / (1.0 + std::max(0.0, d.from));
+        for (double t : coins[target + kOuterLane])
+            if (t > arrive) cost -= 1.0;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = target;
+        }
+    }
+    return best;
+}
+
+} // namespace balance

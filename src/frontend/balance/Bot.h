@@ -1,0 +1,61 @@
+#pragma once
+// A player made of what a player sees: where the hazards, coins and its own character
+// are on screen, answered with swipes through the same touch input as a finger.
+
+#include "platform/core/Random.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace balance {
+
+// How well the bot plays, from a skill of 0 (stands still) to 1 (a very good player).
+struct BotSkill {
+    double reaction = 0.2;   // seconds from seeing the screen to acting on it
+    double lookahead = 1.0;  // seconds of the hazards' approach it takes into account
+    double errorRate = 0.05; // chance that a decision goes wrong (a slip or a miss)
+    bool plays = true;
+    static BotSkill FromLevel(double skill);
+};
+
+class Bot {
+  public:
+    // The bot's own generator: it never draws from the game's.
+    Bot(BotSkill skill, std::uint64_t seed);
+
+    // Looks at the screen and sets this frame's touches; call before every Engine::Frame.
+    void BeforeFrame(platform::Engine& engine, double dt);
+
+    std::uint64_t swipes() const { return swipes_; }
+
+  private:
+    struct Seen {
+        std::uint64_t id; // to follow one object from frame to frame, as an eye does
+        float x, y;
+        bool hazard;
+    };
+    struct Sight {
+        double time;
+        float playerY;
+        std::vector<Seen> things;
+    };
+    void Look(platform::Engine& engine);
+    int Decide(const Sight& now, const Sight* before);
+
+    BotSkill skill_;
+    platform::Random random_;
+    double clock_ = 0.0;
+    double nextDecision_ = 0.0;
+    std::deque<Sight> memory_; // what it saw, oldest first, for the reaction delay
+    int pendingEnd_ = 0;       // +1 / -1: the swipe that began last frame ends now
+    int settle_ = 0;           // frames before the character is seen to move
+    int queued_ = 0;           // lane moves still to make for the last decision
+    std::uint64_t swipes_ = 0;
+};
+
+} // namespace balance
