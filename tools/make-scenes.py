@@ -315,6 +315,11 @@ def level(n):
     hazards = ["@Rock", "@Spike"] if not final else ["@RockLast", "@SpikeLast"]
     # Later levels start with shorter intervals.
     enemy_interval = round(2.2 - 0.1 * (n - 1), 2)
+    # The final level's own schedule already packs its waves tight (three hazards a wave
+    # at 8-22 s and 32-42 s): at the tenth level's interval no bot run at full skill
+    # reached the end marker; at 2.0 s about one in ten does.
+    if final:
+        enemy_interval = 2.0
     coin_interval = round(1.6 - 0.05 * (n - 1), 2)
     spawners = [
         obj("EnemySpawner", [comp("SpawnerEnemiesLast" if final else "SpawnerEnemies",

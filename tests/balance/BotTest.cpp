@@ -1,0 +1,100 @@
+#include "frontend/balance/Bot.h"
+#include "frontend/balance/Balance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+balance::BalanceOptions Options() {
+    balance::BalanceOptions o;
+    o.builtInAssets = FIVELANES_ASSETS_DIR;
+    o.maxSeconds = 90;
+    return o;
+}
+
+TEST(Bot, AtSkillZeroItStandsStillAndTheRunEnds) {
+    auto o = Options();
+    o.skill = 0.0;
+    const balance::RunResult r = balance::PlayRun(o, 1, 0, 42);
+    EXPECT_EQ(r.swipes, 0u);
+    EXPECT_FALSE(r.survived);
+    EXPECT_GT(r.time, 1.0);
+    EXPECT_GT(r.score, 0);
+}
+
+// A good player lives long on the first level: most runs pass a minute.
+TEST(Bot, AtSkillOneMostRunsOfTheFirstLevelPassAMinute) {
+    auto o = Options();
+    o.skill = 1.0;
+    int pastAMinute = 0;
+    for (int run = 0; run < 6; ++run) {
+        const balance::RunResult r = balance::PlayRun(o, 1, run, 1000 + run);
+        EXPECT_GT(r.swipes, 0u);
+        pastAMinute += r.time > 60.0 ? 1 : 0;
+    }
+    EXPECT_GE(pastAMinute, 4);
+}
+
+TEST(Bot, TheSameSeedPlaysTheSameRun) {
+    auto o = Options();
+    const balance::RunResult a = balance::PlayRun(o, 2, 0, 77);
+    const balance::RunResult b = balance::PlayRun(o, 2, 5, 77);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.swipes, b.swipes);
+    EXPECT_EQ(a.coins, b.coins);
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Balance, WritesThePageAndOneCsvRowPerRun) {
+    const fs::path out =
+        fs::path(FIVELANES_TEST_SCRATCH) / ("report-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string outArg = out.string();
+    const char* argv[] = {"balance", "--levels", "9-10",         "--runs",
+                          "3",       "--skill",  "0.5",          "--jobs",
+                          "2",       "--out",    outArg.c_str(), "--no-progress"};
+    ASSERT_EQ(balance::BalanceMain(12, const_cast<char**>(argv), FIVELANES_ASSETS_DIR), 0);
+    const std::string page = Read(out / "report.html");
+    for (const char* part : {"<svg", "Level9", "Level10", "end marker", "runs needed", "</html>"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    const std::string csv = Read(out / "runs.csv");
+    std::size_t lines = 0;
+    for (char c : csv)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 1u + 6u);
+    EXPECT_NE(csv.find("--run-seed"), std::string::npos);
+}
+
+TEST(Balance, BadArgumentsAreOneLineAndStatusTwo) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"balance", "--levels", "0-3", "--out", "x"},
+        {"balance", "--levels", "5-2", "--out", "x"},
+        {"balance", "--skill", "1.5", "--out", "x"},
+        {"balance", "--runs", "3"},                        // no --out
+        {"balance", "--record", "x.replay", "--out", "x"}, // --record without --run-seed
+        {"balance", "--levels", "1-3", "--run-seed", "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(balance::BalanceMain(static_cast<int>(c.size()), const_cast<char**>(c.data()),
+                                       FIVELANES_ASSETS_DIR),
+                  2)
+            << c[1] << " " << c[2];
+}
+
+} // namespace
