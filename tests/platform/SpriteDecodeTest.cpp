@@ -1,0 +1,277 @@
+#include "DrawFixture.h"
+
+#include "platform/render/SpriteDecode.h"
+
+#include <nlohmann/json.hpp>
+
+namespace testing_engine {
+namespace {
+
+using nlohmann::json;
+using platform::Palette;
+using platform::SpriteSheet;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// One palette, "p": k black, w white, r red (blue in the "deuteranopia" variant).
+const Palette& TestPalette() {
+    static const Palette p = [] {
+        Palette out;
+        std::string error;
+        EXPECT_TRUE(platform::DecodePalette(
+            json::parse(R"({"colors": {"k": "#000000", "w": "#ffffff", "r": "#ff000080"},
+                            "variants": {"deuteranopia": {"r": "#0000ff"}}})"),
+            out, error))
+            << error;
+        return out;
+    }();
+    return p;
+}
+
+platform::PaletteLookup Lookup() {
+    return [](std::string_view name, std::string& error) -> const Palette* {
+        if (name == "p") return &TestPalette();
+        error = "no palette named \"" + std::string(name) + "\"";
+        return nullptr;
+    };
+}
+
+// A bad description and what the error says about it (the place and the fault).
+struct BadCase {
+    const char* name;
+    const char* description;
+    const char* message;
+};
+
+class BadSpriteTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSpriteTest, NamesThePlaceAndTheFault) {
+    SpriteSheet sheet;
+    std::string error;
+    EXPECT_FALSE(
+        platform::DecodeSprite(json::parse(GetParam().description), Lookup(), "", sheet, error));
+    EXPECT_THAT(error, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprites, BadSpriteTest,
+    ::testing::Values(
+        BadCase{"RowOfTheWrongLength", R"({"palette": "p", "grid": ["kk", "k", "kk"]})",
+                "grid row 2: 1 pixels, expected 2 as in row 1"},
+        BadCase{"CharacterNotInThePalette", R"({"palette": "p", "grid": ["kw", "kx"]})",
+                "grid row 2 column 2: 'x' is not in the palette"},
+        BadCase{"CharacterInALaterFrame", R"({"palette": "p", "frames": [["k"], ["q"]]})",
+                "frames[1] row 1 column 1: 'q' is not in the palette"},
+        BadCase{"ZeroFrames", R"({"palette": "p", "frames": []})", "frames: expected a non-empty"},
+        BadCase{"EmptyGrid", R"({"palette": "p", "grid": []})", "grid: expected a non-empty"},
+        BadCase{"FramesOfDifferentSizes", R"({"palette": "p", "frames": [["kk"], ["kkk"]]})",
+                "frames[1]: 3x1 pixels, expected 2x1 as frames[0]"},
+        BadCase{"NegativeFps", R"({"palette": "p", "grid": ["k"], "fps": -1})", "fps:"},
+        BadCase{"NegativePpu", R"({"palette": "p", "grid": ["k"], "ppu": -75})", "ppu:"},
+        BadCase{"ZeroPpu", R"({"palette": "p", "grid": ["k"], "ppu": 0})", "ppu:"},
+        BadCase{"PivotOutside", R"({"palette": "p", "grid": ["k"], "pivot": [0.5, 1.5]})",
+                "pivot:"},
+        BadCase{"NegativeSlice", R"({"palette": "p", "grid": ["kkk"], "slice": [1, -1, 1, 0]})",
+                "slice: expected [left, top, right, bottom]"},
+        BadCase{"SliceWiderThanTheFrame",
+                R"({"palette": "p", "grid": ["kkk"], "slice": [2, 0, 2, 0]})",
+                "slice: borders wider or taller than the 3x1 frame"},
+        BadCase{"UnknownPalette", R"({"palette": "nope", "grid": ["k"]})",
+                "palette: no palette named \"nope\""},
+        BadCase{"UnknownKey", R"({"palette": "p", "grid": ["k"], "fsp": 3})",
+                "\"fsp\": unknown key"},
+        BadCase{"GridAndFrames", R"({"palette": "p", "grid": ["k"], "frames": [["k"]]})",
+                "either \"grid\""},
+        BadCase{"BadColour", R"({"grid": ["a"], "colors": {"a": "red"}})", "colors.a: expected"},
+        BadCase{"LongColourKey", R"({"grid": ["a"], "colors": {"ab": "#ffffff"}})",
+                "\"ab\" is not one printable character"},
+        BadCase{"UnknownShape", R"({"shape": "blob", "color": "#ffffff"})",
+                "shape: expected one of"},
+        BadCase{"ShapeSizeNotWhole", R"({"shape": "box", "size": [2.5, 4]})", "size:"},
+        BadCase{"NotAnObject", R"([1, 2])", "expected an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class BadPaletteTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadPaletteTest, NamesThePlaceAndTheFault) {
+    Palette p;
+    std::string error;
+    EXPECT_FALSE(platform::DecodePalette(json::parse(GetParam().description), p, error));
+    EXPECT_THAT(error, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, BadPaletteTest,
+    ::testing::Values(
+        BadCase{"NoColors", R"({"variants": {}})", "colors: missing"},
+        BadCase{"DotIsTransparent", R"({"colors": {".": "#000000"}})", "other than '.'"},
+        BadCase{"VariantOfAnUnknownColour",
+                R"({"colors": {"k": "#000000"}, "variants": {"tritanopia": {"z": "#ffffff"}}})",
+                "variants.tritanopia: 'z' is not one of the palette's colours"},
+        BadCase{"BadVariantColour",
+                R"({"colors": {"k": "#000000"}, "variants": {"protanopia": {"k": "#12"}}})",
+                "variants.protanopia.k: expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string GlyphsExcept(char missing, const std::string& extra = "") {
+    json glyphs = json::object();
+    for (char c = 0x20; c < 0x7f; ++c)
+        if (c != missing) glyphs[std::string(1, c)] = {"#.", "##"};
+    std::string text = glyphs.dump();
+    if (!extra.empty()) text = text.substr(0, text.size() - 1) + "," + extra + "}";
+    return text;
+}
+
+class BadFontTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFontTest, NamesThePlaceAndTheFault) {
+    platform::Font font;
+    SpriteSheet sheet;
+    std::string error;
+    std::string text = GetParam().description;
+    const auto at = text.find("GLYPHS");
+    if (at != std::string::npos) text.replace(at, 6, GlyphsExcept('\0'));
+    const auto missing = text.find("NO_Q");
+    if (missing != std::string::npos) text.replace(missing, 4, GlyphsExcept('q'));
+    const auto tall = text.find("TALL");
+    if (tall != std::string::npos)
+        text.replace(tall, 4, GlyphsExcept('\0', R"("\u00e9": ["#", "#", "#"])"));
+    EXPECT_FALSE(platform::DecodeFont(json::parse(text), font, sheet, error));
+    EXPECT_THAT(error, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, BadFontTest,
+    ::testing::Values(
+        BadCase{"MissingHeight", R"({"glyphs": GLYPHS})", "height: missing"},
+        BadCase{"ZeroHeight", R"({"height": 0, "glyphs": GLYPHS})", "height:"},
+        BadCase{"WrongRowCount", R"({"height": 3, "glyphs": GLYPHS})",
+                "2 rows, expected 3 (the font's height)"},
+        BadCase{"MissingAscii", R"({"height": 2, "glyphs": NO_Q})", "no glyph for 'q'"},
+        BadCase{"GlyphOfAnotherHeight", R"({"height": 2, "glyphs": TALL})",
+                "glyphs.\u00e9: 3 rows, expected 2"},
+        BadCase{"FallbackWithoutGlyph", R"({"height": 2, "fallback": "\u00e9", "glyphs": GLYPHS})",
+                "fallback: no glyph"},
+        BadCase{"InkOtherThanHash", R"({"height": 1, "glyphs": {"A": ["#x"]}})",
+                "glyphs.A row 1 column 2: 'x' is neither"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpriteDecode, GridsTakeThePaletteItsVariantAndTheirOwnColours) {
+    const json j = json::parse(R"({"palette": "p", "colors": {"g": "#00ff00"}, "ppu": 75,
+        "pivot": [0.5, 0], "slice": [1, 0, 1, 0], "grid": ["kr.", "wgr"]})");
+    SpriteSheet normal, variant;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeSprite(j, Lookup(), "", normal, error)) << error;
+    ASSERT_TRUE(platform::DecodeSprite(j, Lookup(), "deuteranopia", variant, error)) << error;
+    EXPECT_EQ(normal.width, 3);
+    EXPECT_EQ(normal.height, 2);
+    EXPECT_EQ(normal.pixelsPerUnit, 75.0f);
+    EXPECT_EQ(normal.pivot, (platform::Vec2{0.5f, 0.0f}));
+    EXPECT_TRUE(normal.nineSlice());
+    auto pixel = [](const SpriteSheet& s, int x, int y) {
+        const auto& f = s.frames[0];
+        const std::size_t i = static_cast<std::size_t>(y * s.width + x) * 4;
+        return std::vector<int>{f[i], f[i + 1], f[i + 2], f[i + 3]};
+    };
+    EXPECT_THAT(pixel(normal, 0, 0), ElementsAre(0, 0, 0, 255));
+    EXPECT_THAT(pixel(normal, 1, 0), ElementsAre(255, 0, 0, 128)); // "#ff000080"
+    EXPECT_THAT(pixel(normal, 2, 0), ElementsAre(0, 0, 0, 0));     // '.'
+    EXPECT_THAT(pixel(normal, 1, 1), ElementsAre(0, 255, 0, 255));
+    EXPECT_THAT(pixel(variant, 1, 0), ElementsAre(0, 0, 255, 255)); // the variant's red
+    EXPECT_THAT(pixel(variant, 0, 0), ElementsAre(0, 0, 0, 255));   // untouched by it
+}
+
+TEST(SpriteDecode, AnimationsHoldOrLoop) {
+    SpriteSheet s;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeSprite(
+        json::parse(R"({"palette": "p", "fps": 4, "frames": [["k"], ["w"], ["r"]]})"), Lookup(), "",
+        s, error));
+    EXPECT_EQ(s.frames.size(), 3u);
+    EXPECT_TRUE(s.loop);
+    EXPECT_EQ(s.FrameAt(0.0), 0);
+    EXPECT_EQ(s.FrameAt(0.26), 1);
+    EXPECT_EQ(s.FrameAt(0.76), 0); // the fourth step wraps
+    s.loop = false;
+    EXPECT_EQ(s.FrameAt(0.76), 2);
+    EXPECT_EQ(s.FrameAt(1e9), 2);
+}
+
+TEST(SpriteDecode, ShapesOfTheFixturesStillDecode) {
+    for (const char* shape : {"circle", "box", "rect", "triangle", "star", "heart", "diamond"}) {
+        SpriteSheet s;
+        std::string error;
+        ASSERT_TRUE(
+            platform::DecodeSprite(json{{"shape", shape}, {"color", "#ffee58"}, {"size", {12, 10}}},
+                                   Lookup(), "", s, error))
+            << shape << ": " << error;
+        EXPECT_EQ(s.width, 12);
+        EXPECT_EQ(s.height, 10);
+        int opaque = 0;
+        for (std::size_t i = 3; i < s.frames[0].size(); i += 4)
+            opaque += s.frames[0][i] != 0;
+        EXPECT_GT(opaque, 12) << shape;
+    }
+}
+
+using SpriteBankTest = DrawTest;
+
+TEST_F(SpriteBankTest, TheGameSpritesAndFontDecode) {
+    // The built-in folder: every sprite the game ships and its font.
+    engine->assets().AddFolder(FIVELANES_ASSETS_DIR);
+    std::vector<platform::LoadError> errors;
+    EXPECT_TRUE(bank.Load(engine->assets(), "", errors))
+        << (errors.empty() ? "" : errors[0].message);
+    EXPECT_GE(bank.font().sheet, 0);
+    for (char c = 0x20; c < 0x7f; ++c)
+        EXPECT_NE(bank.font().Find(static_cast<unsigned char>(c)), nullptr) << c;
+    // Each colour-blind variant decodes too, into a new generation for the atlas.
+    const auto before = bank.generation();
+    for (const char* variant : {"deuteranopia", "protanopia", "tritanopia"}) {
+        errors.clear();
+        EXPECT_TRUE(bank.Load(engine->assets(), variant, errors))
+            << variant << ": " << (errors.empty() ? "" : errors[0].message);
+    }
+    EXPECT_EQ(bank.generation(), before + 3);
+    errors.clear();
+    EXPECT_FALSE(bank.Load(engine->assets(), "sepia", errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors[0].message, HasSubstr("no palette has a variant named \"sepia\""));
+}
+
+TEST_F(SpriteBankTest, ABadSpriteFailsTheSceneThatNamesIt) {
+    Write("sprites/broken.json", R"({"palette": "test", "grid": ["kk", "kz"]})");
+    Write("scenes/Main.json", R"({"objects": [{"name": "Thing",
+        "components": [{"type": "SpriteRenderer", "sprite": "broken"}]}]})");
+    std::vector<platform::LoadError> errors;
+    EXPECT_FALSE(engine->LoadSceneNow("Main", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors[0].message, HasSubstr("Thing"));
+    EXPECT_THAT(errors[0].message,
+                HasSubstr("broken.json: grid row 2 column 2: 'z' is not in the palette"));
+    // The bank reports the same file, and keeps the good sprites.
+    errors.clear();
+    EXPECT_FALSE(bank.Load(engine->assets(), "", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].message, HasSubstr("broken.json: grid row 2"));
+    EXPECT_GE(bank.Find("bar"), 0);
+    EXPECT_EQ(bank.Find("broken"), -1);
+}
+
+TEST_F(SpriteBankTest, AnEarlierFolderWinsAndNamesFindTheirSheets) {
+    const auto overlay = dir / "overlay";
+    std::filesystem::create_directories(overlay / "sprites");
+    std::ofstream(overlay / "sprites" / "bar.json") << R"({"shape": "box", "size": [3, 3]})";
+    engine->assets().AddOverlay(overlay);
+    LoadBank();
+    const int bar = bank.Find("bar");
+    ASSERT_GE(bar, 0);
+    EXPECT_EQ(bank.Get(bar).width, 3);
+    EXPECT_EQ(bank.Get(bar).name, "bar");
+    EXPECT_EQ(bank.Find("missing"), -1);
+    EXPECT_GE(bank.Get(bar).flash, 0);
+    EXPECT_EQ(bank.Get(bank.white()).width, 1);
+}
+
+} // namespace
+} // namespace testing_engine

@@ -1,0 +1,230 @@
+#include "DrawFixture.h"
+
+#include "platform/ads/SimulatedAds.h"
+#include "platform/ui/AdOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiInput.h"
+
+namespace testing_engine {
+namespace {
+
+using platform::TouchPhase;
+using ::testing::ElementsAre;
+
+// A button at the canvas centre whose click writes its name to the log.
+std::string ButtonAt(const std::string& name, const std::string& extra = "",
+                     const std::string& buttonExtra = "", const std::string& size = "[200, 100]") {
+    return R"({"name": ")" + name + R"(", "rect": {"size": )" + size + R"(})" + extra +
+           R"(, "components": [{"type": "Image"}, {"type": "Button")" + buttonExtra +
+           R"(, "onClick": [{"target": "#log", "call": "Probe.Say", "arg": ")" + name + R"("}]}]})";
+}
+
+constexpr const char* kLog = R"({"id": "log", "name": "Log", "components": [{"type": "Probe"}]})";
+
+class UiInputTest : public DrawTest {
+  protected:
+    // A tap at a canvas pixel (y up), as the scenario's `press`: two frames.
+    void Press(float x, float y) {
+        engine->SetTouches({{TouchPhase::Began, {x, y}}});
+        Frame();
+        engine->SetTouches({{TouchPhase::Ended, {x, y}}});
+        Frame();
+    }
+    std::vector<std::string> Clicks() {
+        std::vector<std::string> said;
+        for (const auto& line : log())
+            if (line.rfind(" say ", 0) == 0) said.push_back(line.substr(5));
+        return said;
+    }
+};
+
+// Overlapping buttons at the centre: which one a press reaches.
+struct HitCase {
+    const char* name;
+    std::string objects;
+    std::vector<std::string> clicked;
+};
+
+class HitTest : public UiInputTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitTest, APressReachesTheTopmostClickableButton) {
+    LoadScene(std::string("[") + kLog + "," + GetParam().objects + "]");
+    Frame();
+    Press(640, 360);
+    EXPECT_EQ(Clicks(), GetParam().clicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitTest,
+    ::testing::Values(
+        HitCase{"TopmostWins", ButtonAt("Under") + "," + ButtonAt("Over"), {"Over"}},
+        HitCase{"ChildOverParent",
+                ButtonAt("Under", R"(, "children": [)" + ButtonAt("Kid") + "]"),
+                {"Kid"}},
+        HitCase{"NonInteractableOnTopLetsThrough",
+                ButtonAt("Under") + "," + ButtonAt("Locked", "", R"(, "interactable": false)"),
+                {"Under"}},
+        HitCase{"DisabledOnTopLetsThrough",
+                ButtonAt("Under") + "," + ButtonAt("Off", "", R"(, "enabled": false)"),
+                {"Under"}},
+        HitCase{"InactiveOnTopLetsThrough",
+                ButtonAt("Under") + "," + ButtonAt("Gone", R"(, "active": false)"),
+                {"Under"}},
+        HitCase{"UnderAnInactiveParent",
+                ButtonAt("Under") +
+                    R"(, {"name": "P", "active": false, "rect": {}, "children": [)" +
+                    ButtonAt("Kid") + "]}",
+                {"Under"}},
+        HitCase{"SmallButton",
+                ButtonAt("Small", "", "", "[10, 10]") + R"(,
+                {"name": "Beside", "rect": {"pos": [200, 0]}, "components": [{"type": "Button"}]})",
+                {"Small"}},
+        HitCase{"NothingThere", ButtonAt("Away", R"(, "position": [0, 0, 0])", "", "[0, 0]"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiInputTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {
+    LoadScene(std::string("[") + kLog + "," + ButtonAt("B") + "]");
+    Frame();
+    // Pressed on the button, released beside it (a swipe that started on it): nothing.
+    engine->SetTouches({{TouchPhase::Began, {640, 360}}});
+    Frame();
+    EXPECT_EQ(engine->ui().pressed().get(), engine->FindByPath("B"));
+    engine->SetTouches({{TouchPhase::Ended, {640, 500}}});
+    Frame();
+    // Pressed beside it, released on it: nothing either.
+    engine->SetTouches({{TouchPhase::Began, {640, 500}}});
+    Frame();
+    engine->SetTouches({{TouchPhase::Ended, {640, 360}}});
+    Frame();
+    EXPECT_TRUE(Clicks().empty());
+    // A button that stops taking clicks while held does not click on release.
+    engine->SetTouches({{TouchPhase::Began, {640, 360}}});
+    Frame();
+    engine->FindByPath("B")->GetComponent<platform::Button>()->interactable = false;
+    engine->SetTouches({{TouchPhase::Ended, {640, 360}}});
+    Frame();
+    EXPECT_TRUE(Clicks().empty());
+    engine->FindByPath("B")->GetComponent<platform::Button>()->interactable = true;
+    Press(700, 400);
+    EXPECT_THAT(Clicks(), ElementsAre("B"));
+}
+
+TEST_F(UiInputTest, ASliderJumpsToThePressAndFollowsTheDrag) {
+    LoadScene(R"([{"name": "S", "rect": {"size": [200, 20]},
+                   "components": [{"type": "Image"}, {"type": "Slider", "minValue": -80, "maxValue": 0}]}])");
+    Frame();
+    auto* slider = engine->FindByPath("S")->GetComponent<platform::Slider>();
+    engine->SetTouches({{TouchPhase::Began, {590, 360}}}); // a quarter along
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, -60);
+    engine->SetTouches({{TouchPhase::Moved, {690, 300}}}); // off the rect: still dragging
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, -20);
+    engine->SetTouches({{TouchPhase::Moved, {900, 300}}});
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, 0);
+    engine->SetTouches({{TouchPhase::Ended, {640, 300}}});
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, -40);
+    engine->SetTouches({{TouchPhase::Moved, {540, 360}}}); // released: no longer follows
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, -40);
+}
+
+// A window of each common shape: the letterbox maps a press on the button's centre,
+// given in window pixels, to the button, and a press in the bars to nothing.
+struct WindowCase {
+    const char* name;
+    float width, height;
+    platform::CanvasRect viewport; // the canvas area in the window
+};
+
+class LetterboxTest : public UiInputTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(LetterboxTest, APressInTheWindowLandsOnTheCanvasPixel) {
+    const auto& c = GetParam();
+    const auto box = platform::Letterbox::Fit(c.width, c.height);
+    EXPECT_EQ(box.viewport(), c.viewport);
+    // The button 100 x 50 at the canvas's bottom right corner, 20 px in.
+    LoadScene(std::string("[") + kLog + "," + ButtonAt("Corner") + "]");
+    engine->FindByPath("Corner")->SetRect(
+        {{1.0f, 0.0f}, {1.0f, 0.0f}, {-20.0f, 20.0f}, {100.0f, 50.0f}});
+    Frame();
+    // Its centre, canvas (1210, 675) y down, as the window sees it.
+    const platform::Vec2 inWindow = box.CanvasToWindow({1210, 675});
+    const platform::Vec2 canvas = box.WindowToCanvas(inWindow);
+    EXPECT_NEAR(canvas.x, 1210, 1e-3);
+    EXPECT_NEAR(canvas.y, 675, 1e-3);
+    const platform::Vec2 touch = platform::CanvasToTouch(canvas);
+    Press(touch.x, touch.y);
+    EXPECT_THAT(Clicks(), ElementsAre("Corner"));
+    // The bar beside or below the canvas maps outside it.
+    const platform::Vec2 bar = box.WindowToCanvas({c.width - 1, c.height - 1});
+    if (c.viewport.x > 0) {
+        EXPECT_GT(bar.x, 1280);
+    }
+    if (c.viewport.y > 0) {
+        EXPECT_GT(bar.y, 720);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest,
+                         ::testing::Values(WindowCase{"Wide16x9", 1920, 1080, {0, 0, 1920, 1080}},
+                                           WindowCase{"Tablet4x3", 1024, 768, {0, 96, 1024, 576}},
+                                           WindowCase{
+                                               "Ultrawide21x9", 2520, 1080, {300, 0, 1920, 1080}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Letterbox, IntegerScaleKeepsWholeMultiples) {
+    const auto box = platform::Letterbox::Fit(2000, 1200, true);
+    EXPECT_EQ(box.scale, 1.0f);
+    EXPECT_EQ(box.viewport(), (platform::CanvasRect{360, 240, 1280, 720}));
+    // A window smaller than the canvas still shows all of it.
+    EXPECT_FLOAT_EQ(platform::Letterbox::Fit(640, 360, true).scale, 0.5f);
+}
+
+TEST_F(UiInputTest, UiUnderAWorldObjectIsPressedWhereItIsDrawn) {
+    LoadScene(std::string("[") + kLog + "," + kCamera + R"(,
+        {"name": "Shop", "position": [1, -0.5, 0], "components": [{"type": "SpriteRenderer", "sprite": "bar"}],
+         "children": [)" +
+              ButtonAt("Buy") + "]}]");
+    Frame();
+    Press(640, 360); // the canvas centre: nothing there
+    EXPECT_TRUE(Clicks().empty());
+    Press(940, 210); // the shop's screen position, y up
+    EXPECT_THAT(Clicks(), ElementsAre("Buy"));
+}
+
+TEST_F(UiInputTest, AFullWindowAdTakesPressesUntilItsCloseButtonEndsIt) {
+    LoadScene(std::string("[") + kLog + "," + ButtonAt("Under", "", "", "[1280, 720]") + "]");
+    auto backend = std::make_unique<platform::SimulatedAds>(
+        [] { return platform::Reachability::LocalNetwork; },
+        platform::SimulatedAds::Timing{0.0, 5.0, false});
+    platform::SimulatedAds* sim = backend.get();
+    engine->ads().SetBackend(std::move(backend));
+    engine->ui().SetAdOverlay(sim);
+    const auto ad = engine->ads().CreateInterstitial("unit");
+    engine->ads().Load(ad);
+    Frame();
+    engine->ads().Show(ad);
+    Frame();
+    ASSERT_TRUE(sim->showing());
+    LoadBank();
+    Build(sim);
+    EXPECT_GT(list.items.size(), list.overlayBegin); // the overlay is drawn over the game
+    Press(640, 360);
+    EXPECT_TRUE(Clicks().empty()); // the game beneath gets nothing
+    EXPECT_TRUE(engine->touches().empty());
+    const auto close = platform::AdOverlay::CloseButton();
+    const platform::Vec2 at =
+        platform::CanvasToTouch({close.x + close.w / 2, close.y + close.h / 2});
+    Press(at.x, at.y);
+    EXPECT_FALSE(sim->showing());
+    Press(640, 360);
+    EXPECT_THAT(Clicks(), ElementsAre("Under"));
+}
+
+} // namespace
+} // namespace testing_engine
