@@ -96,14 +96,26 @@ def calls(*items):
 CLICK = ("#clicker", "ButtonFX.ClickSound")
 
 
-def label(name, text, anchor, pos, size=(240, 48), id=None, font=32, align="center",
-          active=True, color="#ffffff"):
+# Text sizes: the font draws at round(size / 9) canvas px per font pixel, so 36 puts it on
+# the art's 4 px grid, 72 at twice that for titles, 18 at half for small print.
+TEXT, TITLE, SMALL = 36, 72, 18
+# Ink colours of the palette (assets/palettes/game.json) for text.
+WHITE, CREAM, INK = "#fbf7ef", "#fff4b8", "#1a1423"
+
+
+def label(name, text, anchor, pos, size=(240, 48), id=None, font=TEXT, align="center",
+          active=True, color=WHITE, pivot=None):
     return obj(name, [comp("Text", text=text, size=font, align=align, color=color)], id=id,
-               rect=rect(list(anchor), list(pos), list(size)), active=active)
+               rect=rect(list(anchor), list(pos), list(size), pivot), active=active)
 
 
-def button(name, sprite, anchor, pos, on_click, size=(200, 64), id=None, caption=None,
-           shortcut=None, active=True, press_on_focus_loss=False, host_request=None):
+def image(name, sprite, anchor, pos, px, id=None, active=True, pivot=None, children=()):
+    """An image at the art's pixel size: `px` is the sprite's size in art pixels."""
+    return obj(name, [comp("Image", sprite=sprite)], children, id=id, active=active,
+               rect=rect(list(anchor), list(pos), [px[0] * 4, px[1] * 4], pivot))
+
+
+def button_comp(on_click, shortcut=None, press_on_focus_loss=False, host_request=None):
     b = comp("Button", onClick=calls(*on_click)) if on_click else comp("Button")
     if shortcut:
         b["shortcut"] = shortcut
@@ -113,12 +125,31 @@ def button(name, sprite, anchor, pos, on_click, size=(200, 64), id=None, caption
     # A click also opens one of the front end's own screens.
     if host_request:
         b["hostRequest"] = host_request
+    return b
+
+
+def button(name, sprite, anchor, pos, on_click, size=(240, 64), id=None, caption=None,
+           shortcut=None, active=True, icon=None, font=TEXT, pivot=None, extra=(),
+           press_on_focus_loss=False, host_request=None):
+    """A nine-slice button; an icon (16 px art) sits at its left, the caption in the rest."""
+    b = button_comp(on_click, shortcut, press_on_focus_loss, host_request)
     children = []
+    if icon:
+        children.append(image("Icon", icon, [0, 0.5], [8, 0], (16, 16), pivot=[0, 0.5]))
     if caption:
-        children.append(obj("Caption", [comp("Text", text=caption, size=28)],
-                            rect=rect([0.5, 0.5], [0, 0], list(size))))
-    return obj(name, [comp("Image", sprite=sprite), b], children, id=id,
-               rect=rect(list(anchor), list(pos), list(size)), active=active)
+        inset = 72 if icon else 0
+        children.append(obj("Caption", [comp("Text", text=caption, size=font, color=WHITE)],
+                            rect=rect([0.5, 0.5], [inset / 2, 0], [size[0] - inset - 16, size[1]])))
+    return obj(name, [comp("Image", sprite=sprite), b], children + list(extra), id=id,
+               rect=rect(list(anchor), list(pos), list(size), pivot), active=active)
+
+
+def icon_button(name, icon, anchor, pos, on_click, id=None, shortcut=None, pivot=None,
+                press_on_focus_loss=False, host_request=None):
+    """A bare 16 px icon that is a button (64 canvas px)."""
+    b = button_comp(on_click, shortcut, press_on_focus_loss, host_request)
+    return obj(name, [comp("Image", sprite=icon), b], id=id,
+               rect=rect(list(anchor), list(pos), [64, 64], pivot))
 
 
 def clicker():
@@ -150,8 +181,8 @@ def trail_display(prefix):
 
 
 def hearts(count=5):
-    images = [obj("Heart%d" % (i + 1), [comp("Image", sprite="heart_full")], id="heart%d" % (i + 1),
-                  rect=rect([0, 1], [40 + 56 * i, -40], [48, 48])) for i in range(count)]
+    images = [image("Heart%d" % (i + 1), "heart_full", [0, 1], [20 + 52 * i, -20], (12, 12),
+                    id="heart%d" % (i + 1), pivot=[0, 1]) for i in range(count)]
     return images, ["#heart%d" % (i + 1) for i in range(count)]
 
 
@@ -168,6 +199,13 @@ BACKGROUND_LAYERS = [("far", None, 150, -20), ("near", None, 180, -10)]
 LAYER_HEIGHT = {"far": {"meadow": 48, "forest": 64, "sea": 40, "snow": 64, "lava": 56},
                 "near": {"meadow": 32, "forest": 32, "sea": 32, "snow": 32, "lava": 32}}
 LAYER_WIDTH = 160  # art pixels: a layer repeats every half view
+# Music of each level: three pieces shared among the ten, by their themes.
+LEVEL_MUSIC = {1: "music_level", 2: "music_level", 3: "music_level", 4: "music_level",
+               5: "music_level2", 6: "music_level2", 7: "music_level2", 8: "music_level2",
+               9: "music_level3", 10: "music_level3"}
+# Colour of the text over a theme's sky: dark ink on the light skies, white on the dark.
+THEME_TEXT = {"meadow": "#1a1423", "forest": "#fbf7ef", "sea": "#1a1423", "snow": "#1a1423",
+              "lava": "#fbf7ef"}
 
 
 def background(theme):
@@ -216,16 +254,19 @@ def player(health, extra_children=(), extra_components=()):
     return p, trail, images
 
 
-def wallet(coin_level):
+def wallet(coin_level, ink):
+    """Gold and the level's other currency, top right, left of the pause button."""
+    other = CURRENCIES[max(coin_level, 1)].lower()
     return [
         obj("Wallet", [comp("GameMoney", GoldMoney="#goldLabel", OtherMoney="#otherLabel",
                             coinLevel=coin_level)], id="wallet"),
-        obj("GoldIcon", [comp("Image", sprite="coin_gold")], rect=rect([1, 1], [-300, -40], [40, 40])),
-        label("GoldMoney", "0", [1, 1], [-220, -40], (100, 48), id="goldLabel", align="left"),
-        obj("OtherIcon", [comp("Image", sprite="coin_" + CURRENCIES[max(coin_level, 1)].lower())],
-            rect=rect([1, 1], [-140, -40], [40, 40]), active=coin_level > 0),
-        label("OtherMoney", "0", [1, 1], [-60, -40], (100, 48), id="otherLabel", align="left",
+        image("GoldIcon", "coin_icon_gold", [1, 1], [-452, -32], (10, 10), pivot=[0, 1]),
+        label("GoldMoney", "0", [1, 1], [-404, -28], (112, 48), id="goldLabel", align="left",
+              pivot=[0, 1], color=ink),
+        image("OtherIcon", "coin_icon_" + other, [1, 1], [-272, -32], (10, 10), pivot=[0, 1],
               active=coin_level > 0),
+        label("OtherMoney", "0", [1, 1], [-224, -28], (112, 48), id="otherLabel", align="left",
+              active=coin_level > 0, pivot=[0, 1], color=ink),
     ]
 
 
@@ -237,8 +278,10 @@ def splash():
         obj("Splash", [comp("SceneChange", timeOfScene=2.5)]),
         # Bests are raised at every launch, before any new run overwrites the latest score.
         obj("Bookkeeper", [comp("ScoreManager")]),
-        obj("Logo", [comp("Image", sprite="logo")], rect=rect([0.5, 0.5], [0, 40], [480, 240])),
-        label("Title", "Five Lanes", [0.5, 0.5], [0, -140], (600, 80), font=64),
+        obj("Backdrop", [comp("SpriteRenderer", sprite="bg_meadow_sky", order=-30,
+                              size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])]),
+        image("Logo", "logo", [0.5, 0.5], [0, 48], (120, 60)),
+        label("Title", "Five Lanes", [0.5, 0.5], [0, -156], (640, 80), font=TITLE, color=INK),
     ]
 
 
@@ -294,13 +337,16 @@ def first():
         # A way out for a player who never reaches the finish.
         obj("TutorialTimeout", [comp("SceneFirst", timeOfScene=120)]),
         obj("Settings", [comp("AudioSettings", audioMixer="Master")]),
-    ] + bounds("meadow") + wallet(0) + images + [
-        label("Hint", "Swipe up or down to change lanes", [0.5, 0], [0, 60], (800, 48)),
+    ] + bounds("meadow") + wallet(0, THEME_TEXT["meadow"]) + images + [
+        label("Hint", "Swipe up or down to change lanes", [0.5, 0], [0, 20], (1000, 48),
+              pivot=[0.5, 0]),
     ]
 
 
 def level(n):
     final = n == 10
+    theme = LEVEL_THEME[n]
+    ink = THEME_TEXT[theme]
     p, trail, images = player(3, extra_children=[
         obj("ShieldVisual", [comp("SpriteRenderer", sprite="shield_bubble", order=16)],
             id="shieldVisual"),
@@ -332,47 +378,56 @@ def level(n):
         spawners.append(obj("EndSpawner", [comp("SpawnerLast", end="@EndMarker")],
                             position=[3, 0, 0]))
 
+    # The pause and death screens: a panel with a title and a column of buttons.
+    def column(i):
+        return [0, 80 - 76 * i]
+
     pause_screen = obj("PauseScreen", [comp("Image", sprite="panel")], [
-        label("Title", "Paused", [0.5, 0.5], [0, 180], (400, 80), font=56),
-        button("Play", "button", [0.5, 0.5], [0, 80], [CLICK, ("#pauseMenu", "PauseMenu.Play")],
-               caption="Play", shortcut="Escape"),
-        button("Revive", "button_video", [0.5, 0.5], [0, 0], [CLICK, ("#pauseMenu", "PauseMenu.Revive")],
-               id="revive", caption="+1 heart (video)", size=(320, 64)),
-        button("Restart", "button", [0.5, 0.5], [0, -80], [
+        label("Title", "Paused", [0.5, 0.5], [0, 164], (480, 80), font=TITLE),
+        button("Play", "button", [0.5, 0.5], column(0), [CLICK, ("#pauseMenu", "PauseMenu.Play")],
+               caption="Play", shortcut="Escape", icon="play", size=(400, 64)),
+        button("Revive", "button_video", [0.5, 0.5], column(1),
+               [CLICK, ("#pauseMenu", "PauseMenu.Revive")], id="revive", caption="+1 heart",
+               icon="video", size=(400, 64)),
+        button("Restart", "button", [0.5, 0.5], column(2), [
             CLICK, ("#pauseMenu", "PauseMenu.RestartOfHome2"), ("#death", "DeathMenu.Restart")],
-            caption="Restart"),
-        button("Home", "button", [0.5, 0.5], [0, -160], [
+            caption="Restart", icon="restart", size=(400, 64)),
+        button("Home", "button", [0.5, 0.5], column(3), [
             CLICK, ("#pauseMenu", "PauseMenu.RestartOfHome2"), ("#death", "DeathMenu.Home")],
-            caption="Menu"),
-    ], id="pauseScreen", active=False, rect=rect([0.5, 0.5], [0, 0], [640, 520]))
+            caption="Menu", icon="home", size=(400, 64)),
+    ], id="pauseScreen", active=False, rect=rect([0.5, 0.5], [0, 0], [560, 464]))
 
     death_screen = obj("DeathScreen", [
         comp("Image", sprite="panel"),
         comp("DeathMenu", pauseButton="#pauseButton", shieldButton="#shieldButton",
              score="#deathScore", moneyScore="#deathAward", scoreLevel="Score%d" % n,
              MoneyManager="#wallet")], [
-        label("Title", "Game over", [0.5, 0.5], [0, 180], (400, 80), font=56),
-        label("ScoreCaption", "Score", [0.5, 0.5], [-100, 90], (200, 48)),
-        label("Score", "0", [0.5, 0.5], [100, 90], (200, 48), id="deathScore"),
-        label("AwardCaption", "Gold", [0.5, 0.5], [-100, 30], (200, 48)),
-        label("Award", "0", [0.5, 0.5], [100, 30], (200, 48), id="deathAward"),
-        button("Restart", "button", [0.5, 0.5], [0, -60], [CLICK, ("#death", "DeathMenu.Restart")],
-               caption="Restart", shortcut="Return"),
-        button("Home", "button", [0.5, 0.5], [0, -140], [CLICK, ("#death", "DeathMenu.Home")],
-               caption="Menu"),
-    ], id="death", active=False, rect=rect([0.5, 0.5], [0, 0], [640, 520]))
+        label("Title", "Game over", [0.5, 0.5], [0, 164], (480, 80), font=TITLE),
+        label("ScoreCaption", "Score", [0.5, 0.5], [-100, 88], (200, 48), align="left"),
+        label("Score", "0", [0.5, 0.5], [100, 88], (200, 48), id="deathScore", align="right"),
+        image("AwardIcon", "coin_icon_gold", [0.5, 0.5], [-180, 24], (10, 10)),
+        label("AwardCaption", "Gold", [0.5, 0.5], [-72, 24], (152, 48), align="left"),
+        label("Award", "0", [0.5, 0.5], [100, 24], (200, 48), id="deathAward", align="right"),
+        button("Restart", "button", [0.5, 0.5], column(2), [CLICK, ("#death", "DeathMenu.Restart")],
+               caption="Restart", shortcut="Return", icon="restart", size=(400, 64)),
+        button("Home", "button", [0.5, 0.5], column(3), [CLICK, ("#death", "DeathMenu.Home")],
+               caption="Menu", icon="home", size=(400, 64)),
+    ], id="death", active=False, rect=rect([0.5, 0.5], [0, 0], [560, 464]))
 
     hud = [
-        label("Score", "0", [0.5, 1], [0, -40], (200, 56), id="scoreLabel", font=44),
-        label("Timer", "0", [0.5, 1], [0, -90], (200, 40), id="timerLabel", font=28),
-        button("PauseButton", "pause", [1, 1], [-60, -110], [CLICK, ("#pauseMenu", "PauseMenu.Pause")],
-               size=(72, 72), id="pauseButton", shortcut="Escape", press_on_focus_loss=True),
-        button("ShieldButton", "shield", [0, 0], [70, 70], [CLICK], size=(96, 96), id="shieldButton",
-               shortcut="Space"),
-        label("ShieldTime", "", [0, 0], [70, 140], (96, 40), id="shieldLabel"),
+        label("Score", "0", [0.5, 1], [0, -16], (320, 72), id="scoreLabel", font=TITLE,
+              pivot=[0.5, 1], color=ink),
+        label("Timer", "0", [0.5, 1], [0, -88], (200, 40), id="timerLabel", pivot=[0.5, 1],
+              color=ink),
+        icon_button("PauseButton", "pause", [1, 1], [-20, -20], [CLICK, ("#pauseMenu", "PauseMenu.Pause")],
+                    id="pauseButton", shortcut="Escape", pivot=[1, 1], press_on_focus_loss=True),
+        button("ShieldButton", "shield", [0, 0], [20, 20], [CLICK], size=(96, 96), id="shieldButton",
+               shortcut="Space", pivot=[0, 0]),
+        label("ShieldTime", "", [0, 0], [20, 124], (96, 40), id="shieldLabel", pivot=[0, 0],
+              color=ink),
     ]
     return [
-        camera("music_level"),
+        camera(LEVEL_MUSIC[n]),
         # Looks up the shield's collider before the shield's own start step hides it.
         obj("PauseMenu", [comp("PauseMenu", pauseMenu="#pauseScreen", audioSourceMainCamera="#camera",
                                pauseButton="#pauseButton", shieldButton="#shieldButton",
@@ -381,31 +436,72 @@ def level(n):
         obj("ShieldPower", [comp("Shield", shieldCollider="#shieldCollider", shield="#shieldVisual",
                                  shieldButton="#shieldButton", shieldWork="#shieldLabel",
                                  startTimeShield=SHIELD_BASE_TIME, nameShield=SHIELD_KEY)]),
-    ] + spawners + bounds(LEVEL_THEME[n]) + wallet(other) + [
+    ] + spawners + bounds(theme) + wallet(other, ink) + [
         obj("RunClock", [comp("Score", score="#scoreLabel", scoreLevel="Score%d" % n),
                          comp("Timer", timer="#timerLabel")]),
         obj("DeathWatch", [comp("Ground", deathMenu="#death")]),
-    ] + images + hud + [pause_screen, death_screen, clicker(),
-                        label("LevelName", "Level %d" % n, [0, 1], [120, -100], (200, 40), font=28)]
+    ] + images + hud + [
+        label("LevelName", "Level %d" % n, [0, 1], [20, -76], (240, 40), align="left", pivot=[0, 1],
+              color=ink),
+        pause_screen, death_screen, clicker()]
 
 
-def shop_entry_buttons(prefix, entry_id, component, buy=True):
+# ---- the menu ---------------------------------------------------------------------------
+# Three columns under a header: levels and best scores (left), the character and trail
+# shops (middle, drawn in the world, so framed rather than covered), the shield shop,
+# settings and the gold shop (right). Positions are canvas pixels from the bottom left.
+HEADER_Y = 660
+LEFT_X, LEFT_W = 16, 512
+MID_X = 728
+RIGHT_X, RIGHT_W = 928, 336
+LEVEL_ROW_Y = 516  # centre of the first level's row
+LEVEL_ROW_PITCH = 52
+
+
+def world_at(x, y):
+    """The world point under canvas pixel (x, y) for the menu's camera."""
+    return [round((x - 640) / 300, 4), round((y - 360) / 300, 4), 0]
+
+
+def level_row_y(n):
+    return LEVEL_ROW_Y - LEVEL_ROW_PITCH * (n - 1)
+
+
+def price_button(name, sprite, on_click, price, currency, id, pos, size, anchor=(0.5, 0.5),
+                 pivot=None):
+    """A button showing a price and the coin of its currency."""
+    return button(name, sprite, anchor, pos, on_click, size=size, id=id, caption=str(price),
+                  pivot=pivot, extra=[image("Coin", "coin_icon_" + currency.lower(), [0, 0.5],
+                                            [12, 0], (10, 10), pivot=[0, 0.5])])
+
+
+def shop_entry_buttons(prefix, entry_id, component, currency=None, buy=True):
+    """Buttons of one shop entry, hung below its item (positions relative to the item)."""
     kids = []
     if buy:
         kids += [
-            button("Buy", "button_buy", [0.5, 0], [0, 150], [CLICK, ("#" + entry_id, component + ".Buy")],
-                   id=prefix + "Buy", caption="Buy"),
-            button("DeBuy", "button_locked", [0.5, 0], [0, 150], [CLICK], id=prefix + "DeBuy",
-                   caption="Not enough"),
-            label("Money", "0", [0.5, 0], [0, 210], (200, 40), id=prefix + "Money"),
+            button("Buy", "button_buy", [0.5, 0.5], [0, -132],
+                   [CLICK, ("#" + entry_id, component + ".Buy")], id=prefix + "Buy",
+                   caption="Buy", size=(256, 56)),
+            button("DeBuy", "button_nobuy", [0.5, 0.5], [0, -132], [CLICK], id=prefix + "DeBuy",
+                   caption="Not enough", size=(256, 56)),
+            image("MoneyIcon", "coin_icon_" + currency.lower(), [0.5, 0.5], [-60, -76], (10, 10)),
+            label("Money", "0", [0.5, 0.5], [28, -76], (128, 40), id=prefix + "Money",
+                  align="left"),
         ]
     kids += [
-        button("Choose", "button", [0.5, 0], [0, 150], [CLICK, ("#" + entry_id, component + ".ChooseActive")],
-               id=prefix + "Choose", caption="Choose"),
-        button("ChooseActive", "button_chosen", [0.5, 0], [0, 150], [CLICK], id=prefix + "ChooseActive",
-               caption="Chosen"),
+        button("Choose", "button", [0.5, 0.5], [0, -132],
+               [CLICK, ("#" + entry_id, component + ".ChooseActive")], id=prefix + "Choose",
+               caption="Choose", size=(256, 56)),
+        button("ChooseActive", "button_chosen", [0.5, 0.5], [0, -132], [CLICK],
+               id=prefix + "ChooseActive", caption="Chosen", size=(256, 56)),
     ]
     return kids
+
+
+CHARACTER_SPOT = world_at(MID_X, 472)
+TRAIL_SPOT = world_at(MID_X, 216)
+OFF_SCREEN = [0, -20, 0]
 
 
 def character_carousel():
@@ -433,9 +529,9 @@ def character_carousel():
                                        chooseActive="#%sChooseActive" % prefix,
                                        audioSource="#" + entry_id, buySound="buy",
                                        chooseSound="choose", numOfCharacter=number)],
-                        shop_entry_buttons(prefix, entry_id, "ShopManager"), id=entry_id)
+                        shop_entry_buttons(prefix, entry_id, "ShopManager", currency), id=entry_id)
         # Snail starts at the centre, every other item at the off-screen spot.
-        pos = [0, -0.3, 0] if c == "Snail" else [0, -20, 0]
+        pos = CHARACTER_SPOT if c == "Snail" else OFF_SCREEN
         items.append(obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15,
                                    enabled=(c == "Snail"))], [entry],
                          id="car" + c, position=pos))
@@ -468,8 +564,8 @@ def trail_carousel():
                                        chooseActive="#%sChooseActive" % prefix,
                                        audioSource="#" + entry_id, buySound="buy",
                                        chooseSound="choose", numOfTrail=number)],
-                        shop_entry_buttons(prefix, entry_id, "TrailManager"), id=entry_id)
-        pos = [0, -0.3, 0] if i == 0 else [0, -20, 0]
+                        shop_entry_buttons(prefix, entry_id, "TrailManager", "Gold"), id=entry_id)
+        pos = TRAIL_SPOT if i == 0 else OFF_SCREEN
         items.append(obj(t, [comp("SpriteRenderer", sprite="trail_%d" % (i + 1), order=15,
                                    enabled=(i == 0))], [entry], id="tc" + t,
                          position=pos))
@@ -477,137 +573,183 @@ def trail_carousel():
     return obj("TrailShop", [comp("SelectionTrail", **refs)], items, id="trailShop", active=True)
 
 
+def at(x, y):
+    """A rect position from the canvas's bottom left."""
+    return [0, 0], [x, y]
+
+
 def menu():
-    level_buttons = [button("Level1", "button_level", [0, 1], [120, -200],
-                            [CLICK, ("#mainMenu", "MainMenu.Level1")], size=(140, 90), caption="1")]
-    for n in range(2, 11):
-        col, row = (n - 1) % 5, (n - 1) // 5
-        pos = [120 + 160 * col, -200 - 120 * row]
+    def row_entry(n):
+        eid = "level%d" % n
         currency = CURRENCIES[level_currency(n - 1)]
         price = 15 * (n - 1)
-        eid = "level%d" % n
-        level_buttons.append(obj("Level%dEntry" % n, [
+        return obj("Level%dEntry" % n, [
             comp("LevelManager", buy="#%sBuy" % eid, deBuy="#%sDeBuy" % eid,
                  close="#%sClose" % eid, open="#%sOpen" % eid, MoneyName="Money" + currency,
                  ChooseLevel="OpenLevel%d" % n, price=price)], [
-            button("Open", "button_level", [0.5, 0.5], [0, 0],
-                   [CLICK, ("#mainMenu", "MainMenu.Level%d" % n)], size=(140, 90),
-                   id=eid + "Open", caption=str(n)),
-            button("Close", "button_locked", [0.5, 0.5], [0, 0], [], size=(140, 90),
-                   id=eid + "Close", caption=str(n)),
-            button("Buy", "button_buy", [0.5, 0.5], [0, -56],
-                   [CLICK, ("#" + eid, "LevelManager.Buy"), ("#" + eid, "LevelManager.Back")],
-                   size=(140, 36), id=eid + "Buy", caption="%d %s" % (price, currency)),
-            button("DeBuy", "button_locked", [0.5, 0.5], [0, -56], [], size=(140, 36),
-                   id=eid + "DeBuy", caption="%d %s" % (price, currency)),
-        ], id=eid, rect=rect([0, 1], pos, [140, 90])))
+            button("Open", "button_level", [0, 0.5], [0, 0],
+                   [CLICK, ("#mainMenu", "MainMenu.Level%d" % n)], size=(192, 48),
+                   id=eid + "Open", caption="Level %d" % n, pivot=[0, 0.5]),
+            button("Close", "button_locked", [0, 0.5], [0, 0], [], size=(192, 48),
+                   id=eid + "Close", caption=str(n), pivot=[0, 0.5],
+                   extra=[image("Lock", "lock", [0, 0.5], [12, 0], (10, 10), pivot=[0, 0.5])]),
+            price_button("Buy", "button_buy",
+                         [CLICK, ("#" + eid, "LevelManager.Buy"), ("#" + eid, "LevelManager.Back"),
+                          ("#unlockSound", "AudioSource.Play")],
+                         price, currency, eid + "Buy", [0, 0], (168, 48), anchor=(1, 0.5),
+                         pivot=[1, 0.5]),
+            price_button("DeBuy", "button_nobuy", [], price, currency, eid + "DeBuy", [0, 0],
+                         (168, 48), anchor=(1, 0.5), pivot=[1, 0.5]),
+        ], id=eid, rect=rect([0, 0], [LEFT_X + 16, level_row_y(n)], [480, 48], [0, 0.5]))
 
-    board_labels = []
-    for n in range(1, 11):
-        board_labels.append(label("Level%d" % n, "Level %d" % n, [1, 1], [-300, -160 - 40 * n],
-                                  (160, 36), font=24, align="left"))
-        board_labels.append(label("Best%d" % n, "0", [1, 1], [-160, -160 - 40 * n], (120, 36),
-                                  id="best%d" % n, font=24, align="right"))
+    level_buttons = [
+        image("LevelsPanel", "panel", [0, 0], [LEFT_X, 16], (LEFT_W // 4, 592 // 4), pivot=[0, 0]),
+        label("LevelsCaption", "Levels", [0, 0], [LEFT_X + 16, 572], (192, 40), align="left",
+              pivot=[0, 0.5], color=CREAM),
+        button("Level1", "button_level", [0, 0], [LEFT_X + 16, level_row_y(1)],
+               [CLICK, ("#mainMenu", "MainMenu.Level1")], size=(192, 48), caption="Level 1",
+               pivot=[0, 0.5]),
+    ] + [row_entry(n) for n in range(2, 11)]
+
+    board_labels = [label("Best%d" % n, "0", [0, 0], [LEFT_X + 216, level_row_y(n)], (104, 48),
+                          id="best%d" % n, align="right", pivot=[0, 0.5]) for n in range(1, 11)]
     board = obj("Board", [comp("MainScore", end="#ending",
                                **{"Score%d" % n: "#best%d" % n for n in range(1, 11)})],
                 board_labels + [
-                    label("Caption", "Best scores", [1, 1], [-230, -160], (300, 40)),
-                    obj("Ending", [comp("Image", sprite="trophy")], [
-                        label("Text", "You finished Five Lanes!", [0.5, 0], [0, -30], (420, 40))],
-                        id="ending", active=False, rect=rect([1, 0], [-230, 120], [120, 120])),
+                    label("Caption", "Best", [0, 0], [LEFT_X + 216, 572], (104, 40), align="right",
+                          pivot=[0, 0.5], color=CREAM),
+                    image("Ending", "trophy", [0, 0], [920, HEADER_Y], (16, 16), id="ending",
+                          active=False, pivot=[0, 0.5], children=[
+                              label("Text", "You finished Five Lanes!", [1, 0.5], [8, 0],
+                                    (192, 48), font=SMALL, align="left", pivot=[0, 0.5],
+                                    color=CREAM)]),
                 ], id="board")
 
     menu_display, menu_chars = character_display("menuChar", "SeleciotMainMenu")
-    heart_images = [obj("Heart%d" % (i + 1), [comp("Image", sprite="heart_full")],
-                        id="menuHeart%d" % (i + 1), rect=rect([0.5, 0], [-60 + 60 * i, 40], [48, 48]))
-                    for i in range(3)]
+    heart_images = [image("Heart%d" % (i + 1), "heart_full", [0, 0], [616 + 56 * i, HEADER_Y],
+                          (12, 12), id="menuHeart%d" % (i + 1), pivot=[0, 0.5]) for i in range(3)]
 
-    shield_icons = [obj("Shield%d" % i, [comp("Image", sprite="shield_%d" % i)], id="shopShield%d" % i,
-                        rect=rect([0.5, 0.5], [0, 40], [96, 96]), active=(i == 0)) for i in range(7)]
-    level_icons = [obj("Shield%d" % i, [comp("Image", sprite="shield_%d" % i)], id="levelShield%d" % i,
-                       rect=rect([0, 0], [300, 70], [64, 64]), active=(i == 0)) for i in range(7)]
+    shop_y = 488  # centre of the shield shop's panel
+    shield_icons = [image("Shield%d" % i, "shield_%d" % i, [0, 0], [RIGHT_X + 16, shop_y + 4],
+                          (24, 24), id="shopShield%d" % i, active=(i == 0), pivot=[0, 0.5])
+                    for i in range(7)]
+    level_icons = [image("Shield%d" % i, "shield_%d" % i, [0, 0], [800, HEADER_Y], (24, 24),
+                         id="levelShield%d" % i, active=(i == 0), pivot=[0, 0.5])
+                   for i in range(7)]
+
+    def shield_price(name, id):
+        return obj(name, [], [
+            image("Coin", "coin_icon_gold", [0.5, 0.5], [-44, 0], (10, 10)),
+            label("Text", "0", [0.5, 0.5], [24, 0], (104, 40), id=id, align="left")],
+            rect=rect([0.5, 0], [0, -4], [192, 40], [0.5, 1]))
+
     shield_shop = obj("ShieldShop", [
         comp("AudioSource", group="sounds"),
         comp("SelectShield", buyShield="#shieldBuy", deBuyShield="#shieldDeBuy",
              shieldPrice="#shieldPrice", deShieldPrice="#shieldDePrice", shieldTime="#shieldTime",
              startShieldTime=SHIELD_BASE_TIME, nameShield=SHIELD_KEY, audioSource="#shieldShop",
              buySound="buy", **{"shield%d" % i: "#shopShield%d" % i for i in range(7)})],
-        shield_icons + [
-            button("Buy", "button_buy", [0.5, 0.5], [0, -60], [CLICK, ("#shieldShop", "SelectShield.LevelUp")],
-                   id="shieldBuy", caption="Upgrade"),
-            button("DeBuy", "button_locked", [0.5, 0.5], [0, -60], [CLICK], id="shieldDeBuy",
-                   caption="Upgrade"),
-            label("Price", "0", [0.5, 0.5], [0, -120], (200, 40), id="shieldPrice"),
-            label("DePrice", "0", [0.5, 0.5], [0, -160], (200, 40), id="shieldDePrice"),
-            label("Time", "0", [0.5, 0.5], [0, 120], (200, 40), id="shieldTime"),
-        ], id="shieldShop", rect=rect([0.5, 0.5], [0, -120], [300, 300]))
+        [image("Panel", "panel", [0, 0], [RIGHT_X, shop_y - 88], (RIGHT_W // 4, 176 // 4),
+               pivot=[0, 0])] + shield_icons + [
+            label("Caption", "Shield", [0, 0], [RIGHT_X + 136, shop_y + 60], (184, 40),
+                  align="left", pivot=[0, 0.5], color=CREAM),
+            label("Time", "0", [0, 0], [RIGHT_X + 64, shop_y - 60], (96, 40), id="shieldTime"),
+            button("Buy", "button_buy", [0, 0], [RIGHT_X + 128, shop_y + 8],
+                   [CLICK, ("#shieldShop", "SelectShield.LevelUp")], id="shieldBuy",
+                   caption="Upgrade", size=(192, 56), pivot=[0, 0.5],
+                   extra=[shield_price("Price", "shieldPrice")]),
+            button("DeBuy", "button_nobuy", [0, 0], [RIGHT_X + 128, shop_y + 8], [CLICK],
+                   id="shieldDeBuy", caption="Upgrade", size=(192, 56), pivot=[0, 0.5],
+                   extra=[shield_price("DePrice", "shieldDePrice")]),
+        ], id="shieldShop")
 
     donate = obj("Donate", [comp("DonateShop", audioSource1="#donate1", audioSource2="#donate2",
                                  audioSource3="#donate3", buySound="buy")], [
         obj("Source1", [comp("AudioSource", group="sounds")], id="donate1"),
         obj("Source2", [comp("AudioSource", group="sounds")], id="donate2"),
         obj("Source3", [comp("AudioSource", group="sounds")], id="donate3"),
-        button("Buy10", "button_buy", [0, 0], [120, 200], [CLICK, ("#donate", "DonateShop.Buy10")],
-               caption="+10 of each"),
-        button("Buy50", "button_buy", [0, 0], [120, 130], [CLICK, ("#donate", "DonateShop.Buy50")],
-               caption="+50 of each"),
-        button("Buy100", "button_buy", [0, 0], [120, 60], [CLICK, ("#donate", "DonateShop.Buy100")],
-               caption="+100 of each"),
+        button("Buy10", "button_buy", [0, 0], [RIGHT_X, 208], [CLICK, ("#donate", "DonateShop.Buy10")],
+               caption="+10 of each", size=(RIGHT_W, 48), pivot=[0, 0.5]),
+        button("Buy50", "button_buy", [0, 0], [RIGHT_X, 156], [CLICK, ("#donate", "DonateShop.Buy50")],
+               caption="+50 of each", size=(RIGHT_W, 48), pivot=[0, 0.5]),
+        button("Buy100", "button_buy", [0, 0], [RIGHT_X, 104], [CLICK, ("#donate", "DonateShop.Buy100")],
+               caption="+100 of each", size=(RIGHT_W, 48), pivot=[0, 0.5]),
     ], id="donate")
 
+    settings_y = 320
+
+    def slider(name, id, op):
+        return obj(name, [comp("Image", sprite="slider"),
+                          comp("Slider", minValue=-80, maxValue=0, value=0, onValueChanged=calls(
+                              ("#settings", op)))],
+                   id=id, rect=rect([0, 0], [RIGHT_X + 80, 0], [176, 32], [0, 0.5]))
+
+    music_slider = slider("MusicSlider", "musicSlider", "AudioSettings.SetVolumeMusic")
+    music_slider["rect"]["pos"][1] = settings_y + 32
+    sounds_slider = slider("SoundsSlider", "soundsSlider", "AudioSettings.SetVolumeSounds")
+    sounds_slider["rect"]["pos"][1] = settings_y - 40
     settings = obj("Settings", [comp("AudioSettings", audioMixer="Master", musicSlider="#musicSlider",
                                      soundsSlider="#soundsSlider")], [
-        label("MusicCaption", "Music", [1, 0], [-420, 120], (160, 40), align="left"),
-        obj("MusicSlider", [comp("Image", sprite="slider"),
-                            comp("Slider", minValue=-80, maxValue=0, value=0, onValueChanged=calls(
-                                ("#settings", "AudioSettings.SetVolumeMusic")))],
-            id="musicSlider", rect=rect([1, 0], [-200, 120], [260, 32])),
-        label("SoundsCaption", "Sounds", [1, 0], [-420, 70], (160, 40), align="left"),
-        obj("SoundsSlider", [comp("Image", sprite="slider"),
-                             comp("Slider", minValue=-80, maxValue=0, value=0, onValueChanged=calls(
-                                 ("#settings", "AudioSettings.SetVolumeSounds")))],
-            id="soundsSlider", rect=rect([1, 0], [-200, 70], [260, 32])),
-        button("Options", "button", [1, 0], [-200, 170], None, size=(260, 48), caption="Options",
-               host_request="options"),
+        image("Panel", "panel", [0, 0], [RIGHT_X, settings_y - 84], (RIGHT_W // 4, 168 // 4),
+              pivot=[0, 0]),
+        image("MusicIcon", "music", [0, 0], [RIGHT_X + 8, settings_y + 32], (16, 16), pivot=[0, 0.5]),
+        music_slider,
+        image("SoundsIcon", "sounds", [0, 0], [RIGHT_X + 8, settings_y - 40], (16, 16),
+              pivot=[0, 0.5]),
+        sounds_slider,
+        icon_button("Options", "options", [0, 0], [RIGHT_X + RIGHT_W - 8, settings_y - 4], None,
+                    pivot=[1, 0.5], host_request="options"),
     ], id="settings")
 
     return [
         camera("music_menu"),
+        obj("Backdrop", [comp("SpriteRenderer", sprite="bg_menu_sky", order=-30,
+                              size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])]),
         obj("MainMenu", [comp("MainMenu")], id="mainMenu"),
-        label("Title", "Five Lanes", [0.5, 1], [0, -60], (600, 80), font=64),
+        label("Title", "Five Lanes", [0, 1], [24, -24], (544, 72), font=TITLE, align="left",
+              pivot=[0, 1], color=CREAM),
     ] + level_buttons + [
         board,
-        obj("CharacterDisplay", [menu_display], menu_chars, position=[0, 0.6, 0]),
+        obj("CharacterDisplay", [menu_display], menu_chars, position=world_at(560, HEADER_Y)),
         obj("Hearts", [comp("PlayerMenu", health=3, numOfHearts=3,
                             hearts=["#menuHeart%d" % (i + 1) for i in range(3)],
                             fullHearts="heart_full", emptyHearts="heart_empty")], heart_images),
+        image("CharacterFrame", "frame", [0, 0], [MID_X, 456], (368 // 4, 288 // 4)),
+        image("ShopIcon", "shop", [0, 0], [MID_X - 140, 552], (16, 16)),
+        label("CharacterCaption", "Characters", [0, 0], [MID_X + 32, 552], (264, 40), color=CREAM),
         character_carousel(),
-        button("NextCharacter", "arrow_right", [0.5, 0.5], [160, -20],
-               [CLICK, ("#characterShop", "SelectionScript.NextCharacter")], size=(64, 64)),
-        button("PreviousCharacter", "arrow_left", [0.5, 0.5], [-160, -20],
-               [CLICK, ("#characterShop", "SelectionScript.PreviousCharacter")], size=(64, 64)),
+        icon_button("NextCharacter", "arrow_right", [0, 0], [MID_X + 140, 472],
+                    [CLICK, ("#characterShop", "SelectionScript.NextCharacter")]),
+        icon_button("PreviousCharacter", "arrow_left", [0, 0], [MID_X - 140, 472],
+                    [CLICK, ("#characterShop", "SelectionScript.PreviousCharacter")]),
+        image("TrailFrame", "frame", [0, 0], [MID_X, 160], (368 // 4, 288 // 4)),
+        label("TrailCaption", "Trails", [0, 0], [MID_X, 276], (336, 40), color=CREAM),
         trail_carousel(),
-        button("NextTrail", "arrow_right", [0.5, 0.5], [160, -240],
-               [CLICK, ("#trailShop", "SelectionTrail.NextTrail")], size=(64, 64)),
-        button("PreviousTrail", "arrow_left", [0.5, 0.5], [-160, -240],
-               [CLICK, ("#trailShop", "SelectionTrail.PreviousTrail")], size=(64, 64)),
+        icon_button("NextTrail", "arrow_right", [0, 0], [MID_X + 140, 216],
+                    [CLICK, ("#trailShop", "SelectionTrail.NextTrail")]),
+        icon_button("PreviousTrail", "arrow_left", [0, 0], [MID_X - 140, 216],
+                    [CLICK, ("#trailShop", "SelectionTrail.PreviousTrail")]),
         shield_shop,
         obj("ShieldLevel", [comp("ShieldManager", nameShield=SHIELD_KEY,
                                  **{"shield%d" % i: "#levelShield%d" % i for i in range(7)})],
             level_icons),
         donate,
         settings,
-        obj("NoConnection", [comp("Image", sprite="no_connection")], [
-            label("Text", "No connection", [0.5, 0], [0, -24], (240, 32), font=22)],
-            id="noConnection", active=False, rect=rect([1, 1], [-60, -160], [64, 64])),
+        image("NoConnection", "no_connection", [0, 0], [1232, HEADER_Y], (16, 16),
+              id="noConnection", active=False, children=[
+                  label("Text", "No connection", [0.5, 0], [-48, -4], (168, 24), font=SMALL,
+                        pivot=[0.5, 1])]),
         obj("Connectivity", [comp("WiFi", checkWiFi="#noConnection")]),
         obj("Link", [comp("Instagram")], id="link"),
-        button("InstagramButton", "link", [0, 0], [60, 300],
-               [CLICK, ("#link", "Instagram.OpenURL", INSTAGRAM_URL)], size=(72, 72)),
-        button("Reset", "button", [0, 0], [120, 380], [CLICK, ("#shieldShop", "SelectShield.ResetPrefs")],
-               caption="Reset progress"),
-        button("Quit", "button", [1, 0], [-120, 40], [CLICK, ("#mainMenu", "MainMenu.QuitGame")],
-               caption="Quit", shortcut="Q"),
+        obj("UnlockSound", [comp("AudioSource", group="sounds", clip="unlock")], id="unlockSound"),
+        icon_button("InstagramButton", "link", [0, 0], [RIGHT_X, 48],
+                    [CLICK, ("#link", "Instagram.OpenURL", INSTAGRAM_URL)], pivot=[0, 0.5]),
+        button("Reset", "button", [0, 0], [RIGHT_X + 72, 48],
+               [CLICK, ("#shieldShop", "SelectShield.ResetPrefs")], caption="Reset",
+               size=(136, 56), pivot=[0, 0.5]),
+        button("Quit", "button", [0, 0], [RIGHT_X + RIGHT_W, 48],
+               [CLICK, ("#mainMenu", "MainMenu.QuitGame")], caption="Quit", shortcut="Q",
+               size=(120, 56), pivot=[1, 0.5]),
         clicker(),
     ]
 
