@@ -21,6 +21,8 @@ packages=(
     fonts-dejavu-core
     xvfb
     xauth
+    # The asset content check and the scene generator.
+    python3
     # The browser's build: emscripten, and node to run it.
     emscripten
     nodejs
