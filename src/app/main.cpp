@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     boot.dataDir = opt.dataDir.empty() ? platform::DefaultDataFolder() : fs::path(opt.dataDir);
     if (opt.seedGiven) boot.seed = opt.seed;
     boot.offline = opt.offline;
+    platform::UseDesktopHost(boot);
     frontend::GameSession session(boot);
     platform::Engine& engine = session.engine();
 

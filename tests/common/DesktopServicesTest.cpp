@@ -1,4 +1,5 @@
 #include "frontend/common/DesktopServices.h"
+#include "frontend/common/Boot.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 
@@ -16,6 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Warnings : platform::WarningSink {
+    std::vector<std::string> lines;
+    void Warn(const std::string& message) override { lines.push_back(message); }
+};
+
 // The desktop wiring as the app's main installs it, with a fake opener program named by
 // the environment instead of a browser.
 TEST(DesktopServices, OpensAddressesWithTheOpenerAndSimulatesAdsOverTheNetwork) {
@@ -27,12 +33,18 @@ TEST(DesktopServices, OpensAddressesWithTheOpenerAndSimulatesAdsOverTheNetwork) 
     const fs::path out = dir / "out.txt";
     std::ofstream(fake) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
+    // The opener's program comes from the process's environment, as main wires it.
+    frontend::BootOptions boot;
+    platform::UseDesktopHost(boot);
     ::setenv("FIVELANES_URL_OPENER", fake.c_str(), 1);
 
     platform::Registry registry;
     {
         platform::Engine engine(registry);
         engine.SetLogSink([](const std::string&) {});
+        engine.SetEnvironment(boot.environment);
+        auto warnings = std::make_shared<Warnings>();
+        engine.SetWarnings(warnings);
         platform::SimulatedAds& sim = platform::InstallDesktopServices(engine);
         ::unsetenv("FIVELANES_URL_OPENER");
         EXPECT_EQ(&sim, dynamic_cast<platform::SimulatedAds*>(&engine.ads().backend()));
@@ -50,6 +62,11 @@ TEST(DesktopServices, OpensAddressesWithTheOpenerAndSimulatesAdsOverTheNetwork) 
             written = text.str();
         }
         EXPECT_EQ(written, expected);
+        EXPECT_TRUE(warnings->lines.empty());
+        // An address the opener refuses is a warning of the engine's sink.
+        engine.OpenUrl("-x");
+        EXPECT_THAT(warnings->lines,
+                    ::testing::ElementsAre("cannot open -x: refusing to open \"-x\""));
 
         // An override (--offline) wins over the machine's own answer.
         engine.network().SetOverride(platform::Reachability::None);

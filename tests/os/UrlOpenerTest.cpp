@@ -1,4 +1,6 @@
 #include "os/posix/UrlOpener.h"
+#include "os/posix/ProcessEnvironment.h"
+#include "platform/core/Environment.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -54,7 +58,7 @@ TEST_F(UrlOpenerTest, PassesTheAddressAsOneArgumentWithoutAShell) {
                             "` 'q\" *";
     UrlOpener opener(fake_.string());
     std::string error;
-    ASSERT_TRUE(opener.Open(url, &error)) << error;
+    ASSERT_TRUE(opener.Open(url, error)) << error;
     opener.Reap(true);
     EXPECT_EQ(opener.running(), 0u);
     EXPECT_EQ(Output(), "1\n[" + url + "]\n");
@@ -65,7 +69,8 @@ TEST_F(UrlOpenerTest, FindsTheProgramOnThePath) {
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir_.string() + ":" + oldPath).c_str(), 1);
     UrlOpener opener("fake-opener");
-    const bool opened = opener.Open("https://example.org/");
+    std::string error;
+    const bool opened = opener.Open("https://example.org/", error);
     opener.Reap(true);
     ::setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(opened);
@@ -75,24 +80,38 @@ TEST_F(UrlOpenerTest, FindsTheProgramOnThePath) {
 TEST_F(UrlOpenerTest, ReportsAnOpenerThatCannotBeStartedAndRefusesOptionLikeAddresses) {
     UrlOpener missing((dir_ / "no-such-opener").string());
     std::string error;
-    EXPECT_FALSE(missing.Open("https://example.org/", &error));
+    EXPECT_FALSE(missing.Open("https://example.org/", error));
     EXPECT_NE(error.find("no-such-opener"), std::string::npos) << error;
 
     UrlOpener opener(fake_.string());
-    EXPECT_FALSE(opener.Open("--help", &error));
-    EXPECT_FALSE(opener.Open("", &error));
+    EXPECT_FALSE(opener.Open("--help", error));
+    EXPECT_FALSE(opener.Open("", error));
     opener.Reap(true);
     EXPECT_FALSE(fs::exists(out_));
 }
 
 TEST(UrlOpenerProgram, ComesFromTheEnvironmentElseXdgOpen) {
-    EXPECT_EQ(UrlOpener::ProgramFromEnvironment([](const char*) -> const char* { return nullptr; }),
+    using Vars = std::map<std::string, std::string>;
+    using platform::MapEnvironment;
+    EXPECT_EQ(UrlOpener::ProgramFromEnvironment(MapEnvironment()), "xdg-open");
+    EXPECT_EQ(UrlOpener::ProgramFromEnvironment(MapEnvironment(Vars{{"FIVELANES_URL_OPENER", ""}})),
               "xdg-open");
-    EXPECT_EQ(UrlOpener::ProgramFromEnvironment([](const char*) { return ""; }), "xdg-open");
-    EXPECT_EQ(UrlOpener::ProgramFromEnvironment([](const char* name) {
-                  return std::string(name) == "FIVELANES_URL_OPENER" ? "/opt/fake" : nullptr;
-              }),
+    EXPECT_EQ(UrlOpener::ProgramFromEnvironment(
+                  MapEnvironment(Vars{{"FIVELANES_URL_OPENER", "/opt/fake"}})),
               "/opt/fake");
+}
+
+// The process's variables as they are: unset, set but empty, and set.
+TEST(ProcessEnvironment, ReadsTheProcessVariables) {
+    const std::string name = "FIVELANES_TEST_ENV_" + std::to_string(::getpid());
+    const platform::ProcessEnvironment env;
+    ::unsetenv(name.c_str());
+    EXPECT_EQ(env.Get(name), std::nullopt);
+    ::setenv(name.c_str(), "", 1);
+    EXPECT_EQ(env.Get(name), std::optional<std::string>(""));
+    ::setenv(name.c_str(), "a b=c", 1);
+    EXPECT_EQ(env.Get(name), std::optional<std::string>("a b=c"));
+    ::unsetenv(name.c_str());
 }
 
 } // namespace

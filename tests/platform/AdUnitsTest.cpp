@@ -1,5 +1,6 @@
 #include "platform/ads/AdUnits.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/core/Environment.h"
 #include "platform/scene/Registry.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-platform::EnvLookup Env(std::map<std::string, std::string> vars) {
-    return [vars = std::move(vars)](const char* name) -> const char* {
-        const auto it = vars.find(name);
-        return it == vars.end() ? nullptr : it->second.c_str();
-    };
+platform::MapEnvironment Env(std::map<std::string, std::string> vars) {
+    return platform::MapEnvironment(std::move(vars));
 }
 
 TEST(AdUnits, ParsedFromTheConfigurationText) {

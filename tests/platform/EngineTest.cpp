@@ -1,11 +1,13 @@
 #include "EngineFixture.h"
 
+#include "platform/store/MemoryStoreFiles.h"
 #include "platform/ui/Text.h"
 
 #include <cctype>
 #include <cfloat>
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using testing_engine::EngineTest;
 
 namespace {
@@ -464,4 +466,49 @@ TEST_F(EngineTest, ATemplateMayNameItselfInAFieldAndSpawnItself) {
     Write("scenes/Pair.json", R"({"objects": [{"instance": "@Coin"}]})");
     std::vector<platform::LoadError> errors;
     EXPECT_TRUE(engine->LoadSceneNow("Pair", &errors)) << (errors.empty() ? "" : errors[0].message);
+}
+
+namespace {
+struct RecordedWarnings : platform::WarningSink {
+    std::vector<std::string> warnings;
+    std::vector<std::string> logLines;
+    void Warn(const std::string& message) override { warnings.push_back(message); }
+    void Log(const std::string& line) override { logLines.push_back(line); }
+};
+} // namespace
+
+// The host sees every warning through one sink: the engine's own, a deferred scene load
+// that fails, the store's, and the debug log when no log sink is set.
+TEST_F(EngineTest, WarningsAndTheLogReachTheHostsSink) {
+    auto sink = std::make_shared<RecordedWarnings>();
+    engine->SetWarnings(sink);
+    LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");
+    auto* p = engine->FindByPath("P")->GetComponent<testing_engine::Probe>();
+    engine->Invoke(*p, "Nope", 0.1f);
+    engine->LoadScene("Missing");
+    Frame();
+    engine->SetLogSink({});
+    engine->Log("hello");
+    auto files = std::make_unique<platform::MemoryStoreFiles>();
+    files->files["settings.json"] = "{ damaged";
+    engine->store().Open(std::move(files));
+    ASSERT_GE(sink->warnings.size(), 3u);
+    EXPECT_EQ(sink->warnings[0], "Probe has no operation Nope to call later");
+    EXPECT_EQ(sink->warnings[1], "scenes/Missing.json: no such scene in any asset folder");
+    EXPECT_THAT(sink->warnings[2], HasSubstr("settings.json"));
+    EXPECT_THAT(sink->logLines, ElementsAre("hello"));
+
+    // An address with no opener is only recorded; one whose opener fails is a warning.
+    struct Refusing : platform::AddressOpener {
+        bool Open(const std::string&, std::string& error) override {
+            error = "no browser";
+            return false;
+        }
+    };
+    sink->warnings.clear();
+    engine->OpenUrl("https://example.org/");
+    EXPECT_TRUE(sink->warnings.empty());
+    engine->SetAddressOpener(std::make_shared<Refusing>());
+    engine->OpenUrl("https://example.org/");
+    EXPECT_THAT(sink->warnings, ElementsAre("cannot open https://example.org/: no browser"));
 }

@@ -12,6 +12,8 @@ GameSession::GameSession(const BootOptions& options) {
     game::RegisterGameComponents(registry_);
     engine_ = std::make_unique<platform::Engine>(registry_);
     platform::Engine& engine = *engine_;
+    if (options.warnings) engine.SetWarnings(options.warnings);
+    if (options.environment) engine.SetEnvironment(options.environment);
     game::InstallGame(engine);
 
     for (const auto& dir : options.assets)

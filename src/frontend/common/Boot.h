@@ -1,6 +1,7 @@
 #pragma once
 // The engine's set-up that every front end shares: component registry, engine, game,
-// asset folders, store and the command line's process-wide choices.
+// asset folders, store, the host's environment and warning sink, and the command line's
+// process-wide choices.
 
 #include "platform/core/Engine.h"
 #include "platform/scene/Registry.h"
@@ -21,6 +22,11 @@ struct BootOptions {
     std::filesystem::path dataDir;
     std::optional<std::uint64_t> seed;
     bool offline = false;
+    // The host's environment variables and warning sink; the engine's own (none, and
+    // standard error) when null. In place before anything loads, so that the store's
+    // warnings already reach the sink.
+    std::shared_ptr<const platform::Environment> environment;
+    std::shared_ptr<platform::WarningSink> warnings;
 };
 
 // A registry with every component type and an engine running the game on it. The

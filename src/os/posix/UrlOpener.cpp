@@ -1,5 +1,7 @@
 #include "os/posix/UrlOpener.h"
 
+#include "platform/core/Environment.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <cerrno>
 #include <cstring>
@@ -17,16 +19,15 @@ UrlOpener::~UrlOpener() {
     Reap(false);
 }
 
-std::string UrlOpener::ProgramFromEnvironment(const std::function<const char*(const char*)>& env) {
-    if (env)
-        if (const char* p = env(kProgramEnv); p != nullptr && *p != '\0') return p;
+std::string UrlOpener::ProgramFromEnvironment(const Environment& env) {
+    if (auto p = env.Get(kProgramEnv); p && !p->empty()) return *p;
     return kDefaultProgram;
 }
 
-bool UrlOpener::Open(const std::string& url, std::string* error) {
+bool UrlOpener::Open(const std::string& url, std::string& error) {
     Reap(false);
     if (url.empty() || url.front() == '-') {
-        if (error) *error = "refusing to open \"" + url + "\"";
+        error = "refusing to open \"" + url + "\"";
         return false;
     }
 #ifdef FIVELANES_HAVE_SPAWN
@@ -36,13 +37,13 @@ bool UrlOpener::Open(const std::string& url, std::string* error) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        if (error) *error = program_ + ": " + std::strerror(rc);
+        error = program_ + ": " + std::strerror(rc);
         return false;
     }
     children_.push_back(static_cast<int>(pid));
     return true;
 #else
-    if (error) *error = "opening addresses is not supported here";
+    error = "opening addresses is not supported here";
     return false;
 #endif
 }

@@ -1,6 +1,8 @@
 #pragma once
+// The desktop's way to open an external address: its opener program (xdg-open).
 
-#include <functional>
+#include "platform/core/AddressOpener.h"
+
 #include <string>
 #include <vector>
 
@@ -10,22 +12,24 @@ namespace platform {
 // the address as its one argument, never through a shell: the address is scene data and
 // may hold anything. `FIVELANES_URL_OPENER` names another program (a test's fake, or a
 // desktop without xdg-open). Finished openers are reaped without blocking.
-class UrlOpener {
+class Environment;
+
+class UrlOpener final : public AddressOpener {
   public:
     static constexpr const char* kProgramEnv = "FIVELANES_URL_OPENER";
     static constexpr const char* kDefaultProgram = "xdg-open";
 
     explicit UrlOpener(std::string program = kDefaultProgram);
-    ~UrlOpener();
+    ~UrlOpener() override;
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
 
     // The program named by the environment, else xdg-open.
-    static std::string ProgramFromEnvironment(const std::function<const char*(const char*)>& env);
+    static std::string ProgramFromEnvironment(const Environment& env);
 
     // Starts the opener; false (and `error`) when it could not be started. An address
     // that would read as an option of the opener ("-...") is refused.
-    bool Open(const std::string& url, std::string* error = nullptr);
+    bool Open(const std::string& url, std::string& error) override;
     // Collects openers that have exited; `wait` blocks until all have (tests).
     void Reap(bool wait = false);
     const std::string& program() const { return program_; }

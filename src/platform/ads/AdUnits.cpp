@@ -6,9 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <iostream>
-
 namespace platform {
 
 namespace {
@@ -51,13 +48,12 @@ AdUnitIds ParseAdUnitIds(const std::string& json, std::vector<std::string>& warn
     return ids;
 }
 
-void ApplyAdUnitOverrides(AdUnitIds& ids, const EnvLookup& env) {
-    if (!env) return;
+void ApplyAdUnitOverrides(AdUnitIds& ids, const Environment& env) {
     for (const auto& e : kEntries)
-        if (const char* v = env(e.env)) ids.*e.member = v;
+        if (auto v = env.Get(e.env)) ids.*e.member = std::move(*v);
 }
 
-AdUnitIds LoadAdUnitIds(const AssetLibrary& assets, const EnvLookup& env,
+AdUnitIds LoadAdUnitIds(const AssetLibrary& assets, const Environment& env,
                         std::vector<std::string>& warnings) {
     AdUnitIds ids;
     if (const auto file = assets.Find("config/ads.json")) {
@@ -77,10 +73,9 @@ const AdUnitIds& AdUnits(Engine& engine) {
     auto& cache = engine.LongLived<AdUnitCache>();
     if (!cache.loaded) {
         std::vector<std::string> warnings;
-        cache.ids = LoadAdUnitIds(
-            engine.assets(), [](const char* n) { return std::getenv(n); }, warnings);
+        cache.ids = LoadAdUnitIds(engine.assets(), engine.environment(), warnings);
         for (const auto& w : warnings)
-            std::cerr << "warning: " << w << '\n';
+            engine.Warn(w);
         cache.loaded = true;
     }
     return cache.ids;

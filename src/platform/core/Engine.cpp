@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 namespace platform {
 
 Engine::Engine(Registry& registry)
     : registry_(&registry), assets_(std::make_unique<AssetLibrary>(registry)),
-      slots_(std::make_unique<ObjectSlots>()),
-      store_([](const std::string& w) { std::cerr << "fivelanes: " << w << "\n"; }),
+      slots_(std::make_unique<ObjectSlots>()), warnings_(std::make_shared<StderrWarnings>()),
+      environment_(std::make_shared<MapEnvironment>()),
+      store_([this](const std::string& w) { Warn(w); }),
       ads_([this](const std::string& e) { Record(e); }), ui_(std::make_unique<UiInput>()) {}
 
 void Engine::SetFrameObserver(FrameObserver* observer) {
@@ -35,7 +35,8 @@ Engine::~Engine() {
 const TypeInfo* Engine::RequireType(const std::type_info& cpp) const {
     const TypeInfo* t = registry_->Find(cpp);
     if (t == nullptr) {
-        std::cerr << "fivelanes: component type " << cpp.name() << " is not registered\n";
+        // A programming error of the game's set-up: nothing can run without the type.
+        warnings_->Warn(std::string("component type ") + cpp.name() + " is not registered");
         std::abort();
     }
     return t;
@@ -55,7 +56,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::vector<LoadError>* errors) {
         errs.push_back({"build.json: no scene at build index " + std::to_string(buildIndex)});
         if (errors == nullptr)
             for (const auto& e : local)
-                std::cerr << "fivelanes: " << e.message << "\n";
+                Warn(e.message);
         return false;
     }
     return ApplySceneLoad(scenes[static_cast<std::size_t>(buildIndex)], errors);
@@ -88,7 +89,7 @@ bool Engine::ApplySceneLoad(const std::string& name, std::vector<LoadError>* err
     if (def == nullptr || errs.size() != before) {
         if (errors == nullptr)
             for (const auto& e : local)
-                std::cerr << "fivelanes: " << e.message << "\n";
+                Warn(e.message);
         return false;
     }
     ClearScene();
@@ -242,8 +243,7 @@ void Engine::Destroy(GameObject& object, float delay) {
 
 void Engine::Invoke(Component& target, std::string_view operation, float delay) {
     if (target.type().FindOp(operation) == nullptr) {
-        std::cerr << "fivelanes: " << target.type().name << " has no operation "
-                  << std::string(operation) << " to call later\n";
+        Warn(target.type().name + " has no operation " + std::string(operation) + " to call later");
         return;
     }
     delayed_.push_back({target.self(), std::string(operation),
@@ -274,7 +274,17 @@ bool Engine::IsInvoking(const Component& target, std::string_view operation) con
 
 void Engine::OpenUrl(const std::string& url) {
     Record("open-url " + url);
-    if (opener_) opener_(url);
+    if (!opener_) return;
+    std::string error;
+    if (!opener_->Open(url, error)) Warn("cannot open " + url + ": " + error);
+}
+
+void Engine::SetEnvironment(std::shared_ptr<const Environment> environment) {
+    environment_ = environment ? std::move(environment) : std::make_shared<MapEnvironment>();
+}
+
+void Engine::SetWarnings(std::shared_ptr<WarningSink> sink) {
+    warnings_ = sink ? std::move(sink) : std::make_shared<StderrWarnings>();
 }
 
 void Engine::Quit() {
@@ -292,7 +302,7 @@ void Engine::Log(const std::string& line) {
     if (logSink_)
         logSink_(line);
     else
-        std::cerr << line << "\n";
+        warnings_->Log(line);
 }
 
 void Engine::Record(std::string event) {
@@ -470,7 +480,7 @@ void Engine::EndOfFrame() {
                               (loadIndex_ >= 0 ? std::to_string(loadIndex_) : loadName_) +
                               ": could not be loaded"});
         for (auto& e : errors) {
-            std::cerr << "fivelanes: " << e.message << "\n";
+            Warn(e.message);
             failedLoads_.push_back(std::move(e));
         }
     }

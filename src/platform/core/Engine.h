@@ -3,11 +3,14 @@
 #include "platform/ads/Ads.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/AddressOpener.h"
+#include "platform/core/Environment.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handles.h"
 #include "platform/core/LoadError.h"
 #include "platform/core/Network.h"
 #include "platform/core/Random.h"
+#include "platform/core/Warnings.h"
 #include "platform/physics/ContactPhase.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
@@ -172,11 +175,17 @@ class Engine {
         mixer_.SetOutput(out);
     }
     AudioOutput* audioOutput() const { return audioOut_; }
-    // Opens an external address through the front end's opener (never a shell).
-    void SetUrlOpener(std::function<void(const std::string&)> opener) {
-        opener_ = std::move(opener);
-    }
+    // Opens an external address through the host's opener (never a shell); without one
+    // the request is only recorded. A failure is a warning.
+    void SetAddressOpener(std::shared_ptr<AddressOpener> opener) { opener_ = std::move(opener); }
     void OpenUrl(const std::string& url);
+    // The host's environment variables; an empty table unless the host sets one.
+    void SetEnvironment(std::shared_ptr<const Environment> environment);
+    const Environment& environment() const { return *environment_; }
+    // Every warning of the engine and the game goes here; standard error unless the host
+    // routes them elsewhere (null restores that).
+    void SetWarnings(std::shared_ptr<WarningSink> sink);
+    void Warn(const std::string& message) { warnings_->Warn(message); }
     // Stops the application at the end of the frame, after saving the store.
     void Quit();
     bool quitRequested() const { return quit_; }
@@ -184,7 +193,8 @@ class Engine {
     // oldest first; taking them clears them. The headless runner only records them.
     void RequestHost(const std::string& what);
     std::vector<std::string> TakeHostRequests() { return std::exchange(hostRequests_, {}); }
-    // The debug log: one line per call, exactly as given.
+    // The debug log: one line per call, exactly as given; to the log sink if one is set,
+    // else to the warning sink's log.
     void Log(const std::string& line);
     void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
     const std::vector<std::string>& logLines() const { return log_; }
@@ -288,13 +298,15 @@ class Engine {
 
     ContactPhase contacts_;
 
+    std::shared_ptr<WarningSink> warnings_;
+    std::shared_ptr<const Environment> environment_;
     Random random_;
     SettingsStore store_;
     Ads ads_;
     AudioMixer mixer_;
     Network network_;
     AudioOutput* audioOut_ = nullptr;
-    std::function<void(const std::string&)> opener_;
+    std::shared_ptr<AddressOpener> opener_;
     std::function<void(const std::string&)> logSink_;
     bool quit_ = false;
     std::vector<std::string> hostRequests_;

@@ -2,8 +2,6 @@
 
 #include "platform/assets/AssetLibrary.h"
 
-#include <iostream>
-
 namespace platform {
 
 void SceneBuilder::BuildScene(const SceneDef& def) {
@@ -54,8 +52,8 @@ void SceneBuilder::ApplyFields() {
         for (const auto& v : def->values) {
             std::string error;
             if (!DecodeField(*v.field, v.value, v.scope, *comp, *this, error))
-                std::cerr << "fivelanes: " << comp->gameObject().path() << ": " << comp->type().name
-                          << "." << v.field->name << ": " << error << "\n";
+                engine_.Warn(comp->gameObject().path() + ": " + comp->type().name + "." +
+                             v.field->name + ": " + error);
         }
     }
     pending_.clear();
