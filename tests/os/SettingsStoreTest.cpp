@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +41,18 @@ std::string ReadText(const fs::path& path) {
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// The folder's entries by name, sorted, joined by blanks.
+std::string Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const auto& name : names)
+        all += (all.empty() ? "" : " ") + name;
+    return all;
 }
 
 std::vector<fs::path> CorruptCopies(const fs::path& folder) {
@@ -421,9 +435,9 @@ void FillGeneration(SettingsStore& store, int g) {
     }
 }
 
-// The generation the file holds, or -1 unless it holds one whole generation.
-int GenerationOf(const fs::path& path) {
-    const nlohmann::json root = nlohmann::json::parse(ReadText(path), nullptr, false);
+// The generation the text holds, or -1 unless it holds one whole generation.
+int GenerationIn(const std::string& text) {
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object() || root.value("format", 0) != 1) return -1;
     const nlohmann::json& ints = root.at("ints");
     const nlohmann::json& floats = root.at("floats");
@@ -435,6 +449,10 @@ int GenerationOf(const fs::path& path) {
             return -1;
     }
     return g;
+}
+
+int GenerationOf(const fs::path& path) {
+    return GenerationIn(ReadText(path));
 }
 
 TEST_F(SettingsStoreTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
@@ -475,6 +493,155 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         EXPECT_TRUE(warnings_.empty()) << AllWarnings();
     }
     EXPECT_GT(last, 0) << "the child never finished a save";
+    // A kill mid-save leaves a temporary file; the next copy alone on the folder clears it.
+    EXPECT_EQ(Listing(dir_), "settings.json settings.json.bak");
+}
+
+// Links planted under the names temporary files used to have, and in place of the
+// backup, never make a save write outside the folder.
+TEST_F(SettingsStoreTest, SavesNeverWriteThroughPlantedLinks) {
+    const fs::path outside = dir_.string() + "-outside";
+    fs::create_directories(outside);
+    const std::vector<std::string> planted = {"settings.json.tmp", "settings.json.bak.tmp",
+                                              "settings.json.bak"};
+    WriteText(file_, R"({"format":1,"ints":{"MoneyGold":0},"floats":{}})");
+    for (const std::string& name : planted) {
+        WriteText(outside / name, "precious " + name);
+        fs::create_symlink(outside / name, dir_ / name);
+    }
+    {
+        SettingsStore store = Opened();
+        for (int i = 1; i <= 3; ++i) {
+            store.SetInt("MoneyGold", i);
+            store.Save();
+        }
+    }
+    for (const std::string& name : planted)
+        EXPECT_EQ(ReadText(outside / name), "precious " + name) << name;
+    EXPECT_EQ(Opened().GetInt("MoneyGold"), 3);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(backup_)).at("ints").at("MoneyGold"), 2);
+    EXPECT_FALSE(fs::is_symlink(backup_));
+    EXPECT_TRUE(warnings_.empty()) << AllWarnings();
+    fs::remove_all(outside);
+}
+
+// A second copy of the game on the same folder is told once; both keep saving, and a
+// reader never sees a torn, mixed or empty file.
+TEST_F(SettingsStoreTest, TwoCopiesOnOneFolderNeverTearTheFile) {
+    {
+        SettingsStore first = Opened();
+        EXPECT_TRUE(warnings_.empty()) << AllWarnings();
+        SettingsStore second = Opened();
+        ASSERT_EQ(warnings_.size(), 1u) << AllWarnings();
+        EXPECT_NE(warnings_[0].find("another copy"), std::string::npos) << warnings_[0];
+        for (int i = 0; i < 5; ++i) {
+            first.SetInt("A", i);
+            first.Save();
+            second.SetInt("B", i);
+            second.Save();
+        }
+        EXPECT_EQ(warnings_.size(), 1u) << AllWarnings();
+        EXPECT_FALSE(first.dirty());
+        EXPECT_FALSE(second.dirty());
+    }
+
+    {
+        SettingsStore seed = Opened();
+        seed.DeleteAll();
+        FillGeneration(seed, 0);
+        seed.Save();
+    }
+    // Two processes save as fast as they can while this one reads.
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < 2; ++copy) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            SettingsStore store([&failures](const std::string& line) {
+                if (line.find("another copy") == std::string::npos) ++failures;
+            });
+            store.Open(std::make_unique<platform::PosixStoreFiles>(dir_));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+            for (int g = 1 + copy; std::chrono::steady_clock::now() < end; g += 2) {
+                FillGeneration(store, g);
+                store.Save();
+            }
+            ::_exit(failures == 0 && !store.dirty() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    int reads = 0;
+    for (;;) {
+        int status = 0;
+        bool running = false;
+        for (const pid_t child : children)
+            running = running || ::waitpid(child, &status, WNOHANG) == 0;
+        const std::string text = ReadText(file_);
+        ++reads;
+        ASSERT_GE(GenerationIn(text), 0) << "read " << reads << ":\n" << text;
+        if (!running) break;
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    EXPECT_EQ(Listing(dir_), "settings.json settings.json.bak");
+}
+
+// A file that is there but cannot be read whole is not damaged: it stays where it is,
+// untouched, and the game goes on in memory with one warning, never saving over it.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNeverOverwritten) {
+    const std::string good = R"({"format":1,"ints":{"MoneyGold":500},"floats":{}})";
+    const std::string oldBackup = R"({"format":1,"ints":{"MoneyGold":40},"floats":{}})";
+    enum class Way { Folder, TooLarge, NoPermission };
+    for (const Way way : {Way::Folder, Way::TooLarge, Way::NoPermission}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        warnings_.clear();
+        WriteText(backup_, oldBackup);
+        if (way == Way::Folder) {
+            fs::create_directories(file_);
+        } else {
+            WriteText(file_, good);
+            if (way == Way::TooLarge)
+                fs::resize_file(file_, SettingsStore::kMaxFileBytes + 1); // sparse: costs nothing
+            else
+                fs::permissions(file_, fs::perms::none);
+        }
+        if (way == Way::NoPermission && std::ifstream(file_).is_open()) {
+            fs::permissions(file_, fs::perms::owner_all);
+            continue; // root reads everything
+        }
+        const auto sizeBefore = way == Way::Folder ? 0 : fs::file_size(file_);
+        {
+            SettingsStore store = Opened();
+            ASSERT_EQ(warnings_.size(), 1u) << AllWarnings();
+            EXPECT_NE(warnings_[0].find(file_.string()), std::string::npos) << warnings_[0];
+            EXPECT_NE(warnings_[0].find("memory"), std::string::npos) << warnings_[0];
+            // What the backup holds is shown meanwhile; nothing is written.
+            EXPECT_EQ(store.GetInt("MoneyGold"), 40);
+            store.SetInt("MoneyGold", 41);
+            store.Save();
+            Wait(5.0);
+            store.Tick();
+            EXPECT_EQ(store.GetInt("MoneyGold"), 41);
+            EXPECT_EQ(warnings_.size(), 1u) << AllWarnings();
+        }
+        EXPECT_TRUE(CorruptCopies(dir_).empty());
+        EXPECT_EQ(ReadText(backup_), oldBackup);
+        if (way == Way::Folder) {
+            EXPECT_TRUE(fs::is_directory(file_));
+        } else {
+            EXPECT_EQ(fs::file_size(file_), sizeBefore);
+            fs::permissions(file_, fs::perms::owner_all);
+            if (way == Way::NoPermission) {
+                EXPECT_EQ(ReadText(file_), good);
+            }
+        }
+    }
 }
 
 } // namespace

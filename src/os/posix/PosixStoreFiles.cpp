@@ -1,14 +1,22 @@
 #include "os/posix/PosixStoreFiles.h"
 
+#include "platform/core/Numeric.h"
+
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,149 +25,248 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kRandomLetters = 12;
+constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 std::string ErrnoText(int err) {
     return std::strerror(err);
 }
 
+// Names are plain file names of the folder: nothing that climbs out of it.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// A temporary file of ours: something, the marker, then exactly the random letters.
+bool IsLeftover(const char* name) {
+    const char* marker = std::strstr(name, PosixStoreFiles::kTempMarker);
+    if (marker == nullptr || marker == name) return false;
+    const char* letters = marker + std::strlen(PosixStoreFiles::kTempMarker);
+    if (std::strlen(letters) != kRandomLetters) return false;
+    for (const char* c = letters; *c != '\0'; ++c)
+        if (std::strchr(kLetters, *c) == nullptr) return false;
+    return true;
+}
+
+int CloseKeepingErrno(int fd, int err) {
+    ::close(fd);
+    return err;
+}
+
 // Returns 0 or the errno of the step that failed.
-int WriteSynced(const fs::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
+int WriteAllSynced(int fd, const std::string& text) {
     const char* data = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
+        if (n < 0) return errno;
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
-    return ::close(fd) == 0 ? 0 : errno;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd); // Some file systems refuse to sync a folder; the rename still stands.
-    ::close(fd);
-}
-
-bool Exists(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 } // namespace
 
 PosixStoreFiles::PosixStoreFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
     if (folder_.empty()) folder_ = ".";
+    // Unpredictable names: the exclusive create already makes a planted file harmless,
+    // and random ones keep it from blocking saves too.
+    std::random_device device;
+    nameState_ = (static_cast<unsigned long long>(device()) << 32) ^ device() ^
+                 static_cast<unsigned long long>(::getpid()) ^
+                 static_cast<unsigned long long>(
+                     std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-PosixStoreFiles::~PosixStoreFiles() = default;
+PosixStoreFiles::~PosixStoreFiles() {
+    if (folderFd_ >= 0) ::close(folderFd_); // and with it the lock
+}
 
 std::string PosixStoreFiles::Describe(const std::string& name) const {
     return (folder_ / name).native();
 }
 
+std::string PosixStoreFiles::OpenFolder(bool create) {
+    if (folderFd_ >= 0) return {};
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        if (ec) return "cannot create the folder: " + ec.message();
+    }
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folderErrno_ = fd < 0 ? errno : 0;
+    if (fd < 0) return ErrnoText(errno);
+    folderFd_ = fd;
+    // Alone on the folder: clear what a killed copy left, then share the folder with any
+    // copy that comes later. Another copy there: wait out a cleaning, then share.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        RemoveLeftovers();
+        ::flock(fd, LOCK_SH);
+    } else if (errno == EWOULDBLOCK) {
+        shared_ = true;
+        while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    }
+    // Any other error: the file system has no locks; the saves are atomic all the same.
+    return {};
+}
+
+void PosixStoreFiles::RemoveLeftovers() {
+    const int listFd = ::dup(folderFd_);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir))
+        if (IsLeftover(entry->d_name)) ::unlinkat(folderFd_, entry->d_name, 0);
+    ::closedir(dir);
+}
+
 StoreRead PosixStoreFiles::Read(const std::string& name, std::size_t maxBytes) {
     StoreRead result;
-    const fs::path path = folder_ / name;
+    if (!PlainName(name)) {
+        result.status = StoreRead::Status::Failed;
+        result.error = "is not a file name";
+        return result;
+    }
+    if (const std::string err = OpenFolder(false); !err.empty()) {
+        // No folder, no files; but a folder that is there and shut holds them still.
+        if (folderErrno_ == ENOENT || folderErrno_ == ENOTDIR) return result;
+        result.status = StoreRead::Status::Failed;
+        result.error = "cannot be opened: its folder: " + err;
+        return result;
+    }
     // O_NONBLOCK: a FIFO planted under the file's name must not hang the game at start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::openat(folderFd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        // ENOTDIR: a plain file stands where the folder should be; no settings there either.
-        if (errno == ENOENT || errno == ENOTDIR) return result;
+        if (errno == ENOENT) return result;
         result.status = StoreRead::Status::Failed;
         result.error = "cannot be opened: " + ErrnoText(errno);
         return result;
     }
     result.status = StoreRead::Status::Failed;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        result.error = !S_ISREG(st.st_mode) ? "is not a regular file" : "is far too large";
-        ::close(fd);
-        return result;
-    }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.error = "cannot be read: " + ErrnoText(errno);
-            result.text.clear();
-            ::close(fd);
-            return result;
-        }
-        result.text.append(buffer, static_cast<std::size_t>(n));
-        if (result.text.size() > maxBytes) {
-            result.error = "is far too large";
-            result.text.clear();
-            ::close(fd);
-            return result;
+    if (::fstat(fd, &st) != 0) {
+        result.error = "cannot be read: " + ErrnoText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        result.error = "is not a regular file";
+    } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        result.error = "is far too large";
+    } else {
+        result.text.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n == 0) {
+                result.status = StoreRead::Status::Ok;
+                break;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result.error = "cannot be read: " + ErrnoText(errno);
+                break;
+            }
+            result.text.append(buffer, static_cast<std::size_t>(n));
+            if (result.text.size() > maxBytes) { // it grew while being read
+                result.error = "is far too large";
+                break;
+            }
         }
     }
     ::close(fd);
-    result.status = StoreRead::Status::Ok;
+    if (result.status != StoreRead::Status::Ok) result.text.clear();
     return result;
+}
+
+std::string PosixStoreFiles::WriteTemp(const std::string& name, const std::string& text,
+                                       std::string& temp) {
+    std::mt19937_64 random(nameState_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = name + kTempMarker;
+        for (int i = 0; i < kRandomLetters; ++i)
+            temp += kLetters[random() % (sizeof kLetters - 1)];
+        // O_EXCL with O_CREAT also refuses a link of any kind at the name.
+        const int fd = ::openat(folderFd_, temp.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        nameState_ = random();
+        if (fd < 0) return ErrnoText(errno);
+        int err = WriteAllSynced(fd, text);
+        err = CloseKeepingErrno(fd, err);
+        if (err == 0) return {};
+        ::unlinkat(folderFd_, temp.c_str(), 0);
+        return ErrnoText(err);
+    }
+    nameState_ = random();
+    return "no free temporary file name";
 }
 
 std::string PosixStoreFiles::Replace(const std::string& name, const std::string& text,
                                      const std::string& backupName, const std::string& backupText) {
-    const fs::path file = folder_ / name;
-    fs::path temp = file;
-    temp += ".tmp";
-
-    std::string failure;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (ec) {
-        failure = "cannot create the folder: " + ec.message();
-    } else if (const int err = WriteSynced(temp, text); err != 0) {
-        failure = ErrnoText(err);
-    } else {
-        if (!backupName.empty()) {
-            const fs::path backup = folder_ / backupName;
-            fs::path backupTemp = backup;
-            backupTemp += ".tmp";
-            if (WriteSynced(backupTemp, backupText) == 0) {
-                if (::rename(backupTemp.c_str(), backup.c_str()) != 0) ::unlink(backupTemp.c_str());
-            }
-        }
-        if (::rename(temp.c_str(), file.c_str()) != 0) failure = ErrnoText(errno);
+    if (!PlainName(name) || (!backupName.empty() && !PlainName(backupName)))
+        return "not a file name";
+    if (std::string err = OpenFolder(true); !err.empty()) return err;
+    std::string temp;
+    if (std::string err = WriteTemp(name, text, temp); !err.empty()) return err;
+    if (!backupName.empty()) {
+        // A backup that cannot be made does not hold up the save itself.
+        std::string backupTemp;
+        if (WriteTemp(backupName, backupText, backupTemp).empty() &&
+            ::renameat(folderFd_, backupTemp.c_str(), folderFd_, backupName.c_str()) != 0)
+            ::unlinkat(folderFd_, backupTemp.c_str(), 0);
     }
-    if (!failure.empty()) {
-        ::unlink(temp.c_str());
-        return failure;
+    if (::renameat(folderFd_, temp.c_str(), folderFd_, name.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(folderFd_, temp.c_str(), 0);
+        return ErrnoText(err);
     }
-    SyncFolder(folder_);
+    ::fsync(folderFd_); // Some file systems refuse to sync a folder; the rename still stands.
     return {};
 }
 
 std::string PosixStoreFiles::MoveAside(const std::string& name, const std::string& aside,
                                        std::string& error) {
-    std::string target = aside;
-    for (int n = 2; Exists(folder_ / target) && n < 100; ++n)
-        target = aside + "-" + std::to_string(n);
-    if (::rename((folder_ / name).c_str(), (folder_ / target).c_str()) != 0) {
+    if (!PlainName(name) || !PlainName(aside)) {
+        error = "not a file name";
+        return {};
+    }
+    if (error = OpenFolder(false); !error.empty()) return {};
+    for (int n = 1; n < 100; ++n) {
+        const std::string target = n == 1 ? aside : aside + "-" + FormatInt(n);
+        // A new link, then the old name gone: never replaces a file already there.
+        if (::linkat(folderFd_, name.c_str(), folderFd_, target.c_str(), 0) == 0) {
+            ::unlinkat(folderFd_, name.c_str(), 0);
+            ::fsync(folderFd_);
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+            error = ErrnoText(errno);
+            return {};
+        }
+        // No hard links here: rename, having looked first.
+        struct stat st {};
+        if (::fstatat(folderFd_, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+        if (::renameat(folderFd_, name.c_str(), folderFd_, target.c_str()) == 0) {
+            ::fsync(folderFd_);
+            return target;
+        }
         error = ErrnoText(errno);
         return {};
     }
-    return target;
+    error = "no free name to move it to";
+    return {};
 }
 
 bool PosixStoreFiles::SharedWithAnotherCopy() {
-    return false;
+    OpenFolder(false);
+    return shared_;
 }
 
 std::filesystem::path DefaultDataFolder() {

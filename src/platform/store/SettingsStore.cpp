@@ -19,9 +19,6 @@ namespace {
 
 constexpr double kAutosaveInterval = 1.0;
 constexpr int kFormat = 1;
-// Anything this large was not written by the game; refusing it keeps a stray file from
-// eating memory.
-constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
 // A hand-edited file full of junk should not bury the log: the first few bad entries are
 // named, the rest counted.
 constexpr int kNamedBadEntries = 5;
@@ -76,8 +73,8 @@ std::string Describe(const nlohmann::json& value) {
 // Collects the complaints about one file so that they can be capped.
 class Complaints {
   public:
-    explicit Complaints(const SettingsStore::Warn& warn, const std::string& file)
-        : warn_(warn), file_(file) {}
+    explicit Complaints(const SettingsStore::Warn& warn, std::string file)
+        : warn_(warn), file_(std::move(file)) {}
     ~Complaints() {
         if (count_ > kNamedBadEntries)
             warn_("settings: " + Quoted(file_) + ": skipped " +
@@ -95,7 +92,7 @@ class Complaints {
 
   private:
     const SettingsStore::Warn& warn_;
-    const std::string& file_;
+    std::string file_;
     int count_ = 0;
 };
 
@@ -158,25 +155,45 @@ std::string JsonString(const std::string& s) {
     return FloatJson(s).dump(-1, ' ', false, FloatJson::error_handler_t::replace);
 }
 
+// Indented, one entry a line, for a player who edits the file by hand; compact where the
+// indentation alone would take a store past the size the reader accepts.
 std::string Serialize(const std::map<std::string, std::int32_t, std::less<>>& ints,
-                      const std::map<std::string, float, std::less<>>& floats) {
-    std::string out = "{\n  \"format\": 1,\n  \"ints\": {";
-    const char* sep = "\n    ";
+                      const std::map<std::string, float, std::less<>>& floats, bool indent) {
+    const char* first = indent ? "\n    " : "";
+    const char* next = indent ? ",\n    " : ",";
+    const char* colon = indent ? ": " : ":";
+    const char* close = indent ? "\n  }" : "}";
+    std::string out = indent ? "{\n  \"format\": 1,\n  \"ints\": {" : "{\"format\":1,\"ints\":{";
+    const char* sep = first;
     for (const auto& [key, value] : ints) {
-        out += sep + JsonString(key) + ": " + FormatInt(value);
-        sep = ",\n    ";
+        out += sep;
+        out += JsonString(key);
+        out += colon;
+        out += FormatInt(value);
+        sep = next;
     }
-    out += ints.empty() ? "},\n  \"floats\": {" : "\n  },\n  \"floats\": {";
-    sep = "\n    ";
+    if (!ints.empty())
+        out += close;
+    else
+        out += '}';
+    out += indent ? ",\n  \"floats\": {" : ",\"floats\":{";
+    sep = first;
     bool anyFloat = false;
     for (const auto& [key, value] : floats) {
         // JSON has no NaN or infinity; such a value lives on in memory only.
         if (!std::isfinite(value)) continue;
-        out += sep + JsonString(key) + ": " + FloatJson(value).dump();
-        sep = ",\n    ";
+        out += sep;
+        out += JsonString(key);
+        out += colon;
+        out += FloatJson(value).dump();
+        sep = next;
         anyFloat = true;
     }
-    out += anyFloat ? "\n  }\n}\n" : "}\n}\n";
+    if (anyFloat)
+        out += close;
+    else
+        out += '}';
+    out += indent ? "\n}\n" : "}\n";
     return out;
 }
 
@@ -284,31 +301,39 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::Save() {
-    if (dirty_ && files_) WriteFile();
+    if (dirty_ && files_ && !readOnly_) WriteFile();
 }
 
 void SettingsStore::Tick() {
-    if (dirty_ && files_ && clock_() - lastWrite_ >= kAutosaveInterval) WriteFile();
+    if (dirty_ && files_ && !readOnly_ && clock_() - lastWrite_ >= kAutosaveInterval) WriteFile();
 }
 
-bool SettingsStore::ReadGood(const std::string& name, std::string& text, std::string& why) {
-    StoreRead read = files_->Read(name, kMaxFileSize);
+SettingsStore::Read SettingsStore::ReadGood(const std::string& name, std::string& text,
+                                            std::string& why) {
+    StoreRead read = files_->Read(name, maxFileBytes_);
     switch (read.status) {
     case StoreRead::Status::Missing:
         why = "is missing";
-        return false;
+        return Read::Missing;
     case StoreRead::Status::Failed:
         why = read.error;
-        return false;
+        return Read::Unreadable;
     case StoreRead::Status::Ok:
         break;
     }
     nlohmann::json root;
-    if (!Parse(read.text, root, why)) return false;
+    if (!Parse(read.text, root, why)) return Read::Damaged;
     Complaints complaints(warn_, files_->Describe(name));
     ReadEntries(root, ints_, floats_, complaints);
     text = std::move(read.text);
-    return true;
+    return Read::Good;
+}
+
+void SettingsStore::NoteSharing() {
+    if (sharedWarned_ || !files_->SharedWithAnotherCopy()) return;
+    sharedWarned_ = true;
+    warn_("settings: another copy of the game is using " + Quoted(files_->Describe(kFile)) +
+          "; each saves what it holds, and the last to save wins");
 }
 
 void SettingsStore::MoveAside(const std::string& why) {
@@ -329,56 +354,85 @@ void SettingsStore::Load() {
     mainIsGood_ = false;
     dirty_ = false;
     unwritable_ = false;
+    readOnly_ = false;
+    tooLarge_ = false;
+    sharedWarned_ = false;
     lastWrite_ = clock_();
     if (!files_) return;
 
-    StoreRead main = files_->Read(kFile, kMaxFileSize);
-    std::string why;
-    switch (main.status) {
-    case StoreRead::Status::Ok: {
-        nlohmann::json root;
-        if (Parse(main.text, root, why)) {
-            Complaints complaints(warn_, files_->Describe(kFile));
-            ReadEntries(root, ints_, floats_, complaints);
-            goodText_ = std::move(main.text);
-            mainIsGood_ = true;
-            return;
-        }
-        MoveAside(why);
-        break;
-    }
-    case StoreRead::Status::Failed:
-        MoveAside(main.error);
-        break;
-    case StoreRead::Status::Missing:
-        // First launch, or the file was deleted by hand; a backup beats starting over.
-        break;
-    }
-
     std::string text;
-    if (ReadGood(kBackup, text, why)) {
-        if (main.status == StoreRead::Status::Missing)
-            warn_("settings: " + Quoted(files_->Describe(kFile)) +
-                  " is missing but its backup is there");
+    std::string why;
+    const Read main = ReadGood(kFile, text, why);
+    NoteSharing();
+    if (main == Read::Good) {
+        goodText_ = std::move(text);
+        mainIsGood_ = true;
+        return;
+    }
+    if (main == Read::Unreadable) {
+        // Only a file that was read and failed to parse is damaged. This one may hold all
+        // of the player's progress: it stays as it is, and no save may replace it.
+        readOnly_ = true;
+        std::string backupWhy;
+        const bool fromBackup = ReadGood(kBackup, text, backupWhy) == Read::Good;
+        if (!fromBackup) {
+            ints_.clear();
+            floats_.clear();
+        }
+        warn_("settings: " + Quoted(files_->Describe(kFile)) + " " + why +
+              "; it is left as it is and nothing is saved until the game starts again: the game "
+              "goes on with its settings in memory, " +
+              (fromBackup ? "read from the backup " + Quoted(files_->Describe(kBackup))
+                          : std::string("starting empty")));
+        return;
+    }
+    if (main == Read::Damaged) MoveAside(why);
+
+    ints_.clear();
+    floats_.clear();
+    std::string backupWhy;
+    const Read backup = ReadGood(kBackup, text, backupWhy);
+    if (main == Read::Missing && backup == Read::Missing) return; // a first launch
+    if (main == Read::Missing && backup != Read::Unreadable)
+        warn_("settings: " + Quoted(files_->Describe(kFile)) +
+              " is missing but its backup is there");
+    if (backup == Read::Good) {
         warn_("settings: read the backup " + Quoted(files_->Describe(kBackup)) + " instead");
         goodText_ = std::move(text);
+    } else if (backup == Read::Unreadable) {
+        // Saving now would, a save later, replace the backup the player may need.
+        readOnly_ = true;
+        ints_.clear();
+        floats_.clear();
+        warn_("settings: the backup " + Quoted(files_->Describe(kBackup)) + " " + backupWhy +
+              "; it is left as it is and nothing is saved until the game starts again: the game "
+              "goes on with its settings in memory, starting empty");
+        return;
     } else {
         ints_.clear();
         floats_.clear();
-        if (main.status == StoreRead::Status::Missing && why == "is missing") return;
-        if (main.status == StoreRead::Status::Missing)
-            warn_("settings: " + Quoted(files_->Describe(kFile)) +
-                  " is missing but its backup is there");
-        warn_("settings: no usable backup (" + Quoted(files_->Describe(kBackup)) + " " + why +
+        warn_("settings: no usable backup (" + Quoted(files_->Describe(kBackup)) + " " + backupWhy +
               "); starting with empty settings");
     }
-    // Whatever happens now, the next write puts a good file back in place.
+    // The next write puts a good file back in place.
     dirty_ = true;
 }
 
 bool SettingsStore::WriteFile() {
-    const std::string text = Serialize(ints_, floats_);
     lastWrite_ = clock_();
+    std::string text = Serialize(ints_, floats_, true);
+    if (text.size() > maxFileBytes_) text = Serialize(ints_, floats_, false);
+    if (text.size() > maxFileBytes_) {
+        // The reader would refuse it at the next start: keep the last good file instead.
+        if (!tooLarge_)
+            warn_("settings: the settings are too large to save (over the " +
+                  FormatInt(static_cast<std::int32_t>(maxFileBytes_ >> 10)) +
+                  " KiB the game reads back); " + Quoted(files_->Describe(kFile)) +
+                  " keeps the last save and the game goes on with its settings in memory");
+        tooLarge_ = true;
+        return false;
+    }
+    tooLarge_ = false;
     // Only a file known to be good may become the backup.
     const std::string failure =
         files_->Replace(kFile, text, mainIsGood_ ? kBackup : std::string(), goodText_);
@@ -389,10 +443,11 @@ bool SettingsStore::WriteFile() {
         unwritable_ = true;
         return false;
     }
-    goodText_ = text;
+    goodText_ = std::move(text);
     mainIsGood_ = true;
     dirty_ = false;
     unwritable_ = false;
+    NoteSharing();
     return true;
 }
 

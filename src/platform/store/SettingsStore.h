@@ -3,6 +3,7 @@
 
 #include "platform/store/StoreFiles.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,9 @@ class SettingsStore {
     // Monotonic seconds of the host's wall clock; never scripted or scaled frame time.
     using Clock = std::function<double()>;
     static constexpr const char* kFileName = "settings.json";
+    // The largest file the store reads, and so the largest it writes. Anything larger was
+    // not written by the game; refusing it keeps a stray file from eating memory.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 
     SettingsStore();
     explicit SettingsStore(Warn warn);
@@ -32,6 +36,8 @@ class SettingsStore {
 
     // The autosave's clock; a steady clock by default. Tests inject their own.
     void SetClock(Clock clock);
+    // The size limit of both reading and writing (kMaxFileBytes); tests use a small one.
+    void SetMaxFileBytes(std::size_t bytes) { maxFileBytes_ = bytes; }
 
     // Binds the store to settings.json in `files` and loads it. Without a call (or with
     // null) the store lives in memory only. Never throws on any file content.
@@ -60,8 +66,11 @@ class SettingsStore {
   private:
     void Load();
     bool WriteFile();
-    bool ReadGood(const std::string& name, std::string& text, std::string& why);
+    enum class Read { Good, Missing, Damaged, Unreadable };
+    // Reads `name` into the maps; `text` gets it when Good, `why` says what else.
+    Read ReadGood(const std::string& name, std::string& text, std::string& why);
     void MoveAside(const std::string& why);
+    void NoteSharing();
 
     Warn warn_;
     Clock clock_;
@@ -74,6 +83,11 @@ class SettingsStore {
     bool mainIsGood_ = false;
     bool dirty_ = false;
     bool unwritable_ = false;
+    // A file was there but could not be read: no save may replace it this session.
+    bool readOnly_ = false;
+    bool tooLarge_ = false;
+    bool sharedWarned_ = false;
+    std::size_t maxFileBytes_ = kMaxFileBytes;
     double lastWrite_ = 0.0; // on the clock: the last write, or the opening
 };
 
