@@ -385,6 +385,52 @@ std::uint64_t StateHash(platform::Engine& engine) {
     return h;
 }
 
+namespace {
+struct Fnv {
+    std::uint64_t h = 14695981039346656037ULL;
+    void Bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ULL;
+        }
+    }
+    template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
+    void Text(const std::string& s) {
+        Value(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+} // namespace
+
+std::uint64_t TrailHash(platform::Engine& engine) {
+    Fnv f;
+    f.Value(engine.levelTimeExact());
+    f.Value(engine.timeScale());
+    const auto random = engine.random().GetState();
+    f.Value(random.state);
+    f.Value(random.draws);
+    for (const auto& [k, v] : engine.store().ints()) {
+        f.Text(k);
+        f.Value(v);
+    }
+    for (const auto& [k, v] : engine.store().floats()) {
+        f.Text(k);
+        f.Value(v);
+    }
+    for (const auto& [name, fn] : engine.dumpSections())
+        f.Text(fn(engine));
+    for (const auto& object : engine.objects()) {
+        f.Text(object->name());
+        f.Value(object->activeSelf());
+        const platform::Vec3 p = object->position();
+        f.Value(p.x);
+        f.Value(p.y);
+        f.Value(p.z);
+    }
+    return f.h;
+}
+
 // ---- Recording ------------------------------------------------------------------------
 
 ReplayRecorder::ReplayRecorder(platform::Engine& engine, Finished finished)
@@ -432,7 +478,7 @@ void ReplayRecorder::FrameStarting(platform::Engine& engine, double realDt) {
     }
     const std::size_t played = replay_.frames.size();
     if (played > 0 && played % Replay::kTrailEvery == 0)
-        replay_.trail.emplace_back(played, StateHash(engine));
+        replay_.trail.emplace_back(played, TrailHash(engine));
 
     ReplayFrame f;
     f.dt = realDt;
@@ -511,6 +557,9 @@ class StartState : public platform::FrameObserver {
 ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
                         const std::function<void()>& eachFrame) {
     ReplayResult result;
+    // The events list only grows, and nothing of the run's state is in it: a replay
+    // does not keep it.
+    engine.SetRecording(false);
     StartState start(replay);
     platform::FrameObserver* before = engine.frameObserver();
     engine.SetFrameObserver(&start);
@@ -546,7 +595,7 @@ ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
         if (eachFrame) eachFrame();
         result.frames = i + 1;
         while (nextTrail < replay.trail.size() && replay.trail[nextTrail].first == i + 1) {
-            if (StateHash(engine) != replay.trail[nextTrail].second) {
+            if (TrailHash(engine) != replay.trail[nextTrail].second) {
                 result.message = "replay differs: the state after frame " + std::to_string(i + 1) +
                                  " is not the recorded one (it was at frame " +
                                  std::to_string(lastGood) + ")";

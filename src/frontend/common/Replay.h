@@ -61,6 +61,10 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
 // The hash of the game's state: the snapshot without what belongs to the process rather
 // than the run (frame counter, object ids, log and recorded events).
 std::uint64_t StateHash(platform::Engine& engine);
+// A quick hash for the trail of every second: time, generator, store, long-lived state
+// and every object's name, active flag and position. A run that went another way shows
+// there within a second; the final StateHash then checks every field.
+std::uint64_t TrailHash(platform::Engine& engine);
 
 // Watches an engine and records each run: from the building of a scene that holds an
 // object tagged "Player" until that object is gone, another scene is built, or Finish.
