@@ -65,10 +65,10 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameStateThroughItsFile) {
 
 TEST(Replay, ADifferentInputIsCaughtAtTheFirstHashAfterIt) {
     Replay run = RecordRun();
-    // Move the first swipe's end by a pixel: the character stores where swipes end.
+    // End the first swipe where it began: the character stays in its lane.
     for (auto& f : run.frames)
         if (!f.touches.empty() && f.touches[0].phase == platform::TouchPhase::Ended) {
-            f.touches[0].position.y += 1.0f;
+            f.touches[0].position.y = 360.0f;
             break;
         }
     frontend::GameSession fresh(GameAssets());
@@ -76,6 +76,22 @@ TEST(Replay, ADifferentInputIsCaughtAtTheFirstHashAfterIt) {
     EXPECT_FALSE(result.matches);
     EXPECT_EQ(result.frames, Replay::kTrailEvery);
     EXPECT_NE(result.message.find("after frame 60"), std::string::npos) << result.message;
+}
+
+// A field that moves nothing on screen differs only in the full hash of the last frame.
+TEST(Replay, ADifferenceOnlyInAFieldIsCaughtAtTheEnd) {
+    Replay run = RecordRun();
+    // The character keeps where the last swipe ended, which no later swipe replaces.
+    for (auto f = run.frames.rbegin(); f != run.frames.rend(); ++f)
+        if (!f->touches.empty() && f->touches[0].phase == platform::TouchPhase::Ended) {
+            f->touches[0].position.x += 1.0f;
+            break;
+        }
+    frontend::GameSession fresh(GameAssets());
+    const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), run);
+    EXPECT_FALSE(result.matches);
+    EXPECT_EQ(result.frames, run.frames.size());
+    EXPECT_NE(result.message.find("after the last frame"), std::string::npos) << result.message;
 }
 
 TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
