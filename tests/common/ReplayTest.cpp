@@ -27,18 +27,19 @@ void Swipe(platform::Engine& engine, float dy) {
 
 // Plays Level1 with a few swipes and uneven frame times until the character is gone,
 // recording it; the menu afterwards is not part of the run.
-Replay RecordRun() {
+Replay RecordRun(int maxFrames = 3000) {
     frontend::GameSession session(GameAssets());
     platform::Engine& engine = session.engine();
     engine.store().SetInt("MoneyGold", 7);
     std::optional<Replay> run;
     frontend::ReplayRecorder recorder(engine, [&run](const Replay& r) { run = r; });
     EXPECT_TRUE(engine.LoadSceneNow("Level1"));
-    for (int i = 0; i < 3000 && engine.FindWithTag("Player"); ++i) {
+    for (int i = 0; i < maxFrames && engine.FindWithTag("Player"); ++i) {
         if (i % 97 == 10) Swipe(engine, i % 2 ? 40.0f : -40.0f);
         engine.Frame(i % 5 == 0 ? 1.0 / 50 : 1.0 / 60);
     }
     engine.Frame(1.0 / 60); // the recorder sees the character gone
+    recorder.Finish();      // or the run is cut short, as when the game quits
     EXPECT_TRUE(run.has_value());
     return run.value_or(Replay{});
 }
@@ -80,7 +81,7 @@ TEST(Replay, ADifferentInputIsCaughtAtTheFirstHashAfterIt) {
 
 // A field that moves nothing on screen differs only in the full hash of the last frame.
 TEST(Replay, ADifferenceOnlyInAFieldIsCaughtAtTheEnd) {
-    Replay run = RecordRun();
+    Replay run = RecordRun(400); // the character is still there at the end
     // The character keeps where the last swipe ended, which no later swipe replaces.
     for (auto f = run.frames.rbegin(); f != run.frames.rend(); ++f)
         if (!f->touches.empty() && f->touches[0].phase == platform::TouchPhase::Ended) {
