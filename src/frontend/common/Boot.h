@@ -1,7 +1,5 @@
 #pragma once
-// The engine's set-up that every front end shares: component registry, engine, game,
-// asset folders, store, the host's environment and warning sink, and the command line's
-// process-wide choices.
+// The engine's set-up every front end shares: registry, engine, game, assets, store, host.
 
 #include "platform/core/Engine.h"
 #include "platform/scene/Registry.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Network reachability on Linux, read from the kernel's interfaces and routes.
 
 #include "platform/core/Network.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-
 // The ad unit identifiers: the asset folders' configuration, then the environment.
 
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The game's side of an ads network: ads by handle, their events, and the back end behind them.
 
 #include "platform/core/OpArg.h"
 

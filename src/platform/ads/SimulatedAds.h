@@ -1,4 +1,5 @@
 #pragma once
+// The desktop's stand-in for an ads network, timed on real seconds.
 
 #include "platform/ads/Ads.h"
 #include "platform/core/Network.h"

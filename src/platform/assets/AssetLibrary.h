@@ -1,4 +1,5 @@
 #pragma once
+// Asset folders and the scene and template files read from them, parsed and checked once.
 
 #include "platform/core/LoadError.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// References to named assets that scene files set: sprites, clips, the mixer, templates.
 
 #include <string>
 

@@ -1,6 +1,5 @@
 #pragma once
-// Where AudioSources' plays go (a front end's mixer, or the engine's recording), and the
-// audio mixer's parameters in decibels.
+// Where AudioSources' plays go, and the audio mixer's parameters in decibels.
 
 #include "platform/assets/Assets.h"
 

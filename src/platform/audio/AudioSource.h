@@ -1,4 +1,5 @@
 #pragma once
+// The component that plays clips on the mixer's music or sounds group.
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"

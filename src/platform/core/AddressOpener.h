@@ -1,6 +1,5 @@
 #pragma once
-// Opens an external address (a profile page, a store listing) with the host's means: the
-// desktop's opener program, a new browser tab.
+// Opens an external address with the host's means: an opener program, a browser tab.
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The base of every component and the steps the engine runs it through.
 
 #include "platform/core/Handles.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The engine: scenes and their objects, the frame, input, and the process-wide services.
 
 #include "platform/ads/Ads.h"
 #include "platform/assets/Assets.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The host's environment variables, as the engine may read them: the process environment on
-// a desktop, none in a browser.
+// The host's environment variables: the process's on a desktop, none in a browser.
 
 #include <map>
 #include <optional>

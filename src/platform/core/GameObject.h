@@ -1,4 +1,5 @@
 #pragma once
+// Scene objects: name, tag, activity, position, UI rect, children and components.
 
 #include "platform/core/Handles.h"
 #include "platform/core/Math.h"

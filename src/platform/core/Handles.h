@@ -1,4 +1,5 @@
 #pragma once
+// Weak handles to objects and components that read as absent once they are removed.
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,4 @@
 #pragma once
-
 // One problem found while reading a scene, template or asset file.
 
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Vectors and colours.
 
 #include <cmath>
 

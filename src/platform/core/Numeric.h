@@ -1,7 +1,5 @@
 #pragma once
-
-// Number helpers every part shares: saturating int32 arithmetic, the clamp to int32 and the
-// decimal formatters.
+// Number helpers: saturating int32 arithmetic, the one clamp to int32, the decimal formatters.
 
 #include <cstdint>
 #include <string>

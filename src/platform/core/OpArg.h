@@ -1,4 +1,5 @@
 #pragma once
+// The argument an operation is called with, and what an ad event hands its handler.
 
 #include <cstdint>
 #include <string>

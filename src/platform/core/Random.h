@@ -1,4 +1,5 @@
 #pragma once
+// The process-wide random generator, the same on every build for a seed.
 
 #include <cstdint>
 

@@ -1,5 +1,4 @@
 #pragma once
-
 // The one whole-file reader: asset files, configuration and scripts, byte for byte.
 
 #include <filesystem>

@@ -1,6 +1,5 @@
 #pragma once
-// Where the engine's warnings and its debug log go: standard error unless the front end
-// routes them elsewhere (the browser, to its console).
+// Where the engine's warnings and debug log go: stderr, or the host's console.
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The box trigger collider.
 
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"

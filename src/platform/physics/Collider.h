@@ -1,4 +1,5 @@
 #pragma once
+// The base of trigger colliders and their shapes.
 
 #include "platform/core/Component.h"
 

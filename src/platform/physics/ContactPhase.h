@@ -1,4 +1,5 @@
 #pragma once
+// The frame's contact phase: which collider pairs began to touch.
 
 #include "platform/physics/Collider.h"
 

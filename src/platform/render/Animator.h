@@ -1,4 +1,5 @@
 #pragma once
+// Named animation triggers, such as the camera's shakes.
 
 #include "platform/core/Component.h"
 

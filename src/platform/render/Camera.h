@@ -1,4 +1,5 @@
 #pragma once
+// The camera the world is seen through, and its shake.
 
 #include "platform/core/Component.h"
 

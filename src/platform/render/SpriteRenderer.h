@@ -1,4 +1,5 @@
 #pragma once
+// The component that draws a sprite in the world.
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Component fields to and from the JSON of scene files and dumps.
 
 #include "platform/scene/Registry.h"
 

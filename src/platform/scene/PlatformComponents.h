@@ -1,4 +1,5 @@
 #pragma once
+// Registers the engine's own component types.
 
 namespace platform {
 

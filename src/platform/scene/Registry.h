@@ -1,4 +1,5 @@
 #pragma once
+// The component registry: types, their fields and operations, handler lists, file checks.
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"

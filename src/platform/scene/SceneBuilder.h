@@ -1,4 +1,5 @@
 #pragma once
+// Builds live objects from checked scene and template definitions.
 
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneDef.h"

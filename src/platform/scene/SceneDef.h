@@ -1,4 +1,5 @@
 #pragma once
+// Scene and template files as parsed definitions, before they are built.
 
 #include "platform/core/GameObject.h"
 #include "platform/scene/Registry.h"

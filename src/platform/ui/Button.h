@@ -1,4 +1,5 @@
 #pragma once
+// The UI button and the handlers its click calls.
 
 #include "platform/core/Component.h"
 #include "platform/scene/Registry.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The UI image component.
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The UI slider and the handlers its value calls.
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The UI text label component.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
