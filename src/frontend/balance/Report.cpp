@@ -16,6 +16,21 @@ constexpr const char* kCurrencyNames[kCurrencies] = {"gold", "turtle", "candy", 
                                                      "fish", "dice",   "horn",  "powder", "hell"};
 constexpr double kBin = 5.0; // seconds per bar of the time-of-death histogram
 
+// One colour a level in the plot of every level, for its line and its legend entry.
+std::string LevelColours() {
+    static const char* const kColours[] = {"#3b5dc9", "#b13e53", "#38b764", "#ef7d57", "#5d275d",
+                                           "#29366f", "#73b020", "#e0a030", "#41a6f6", "#333c57"};
+    std::string css;
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        css += ".l" + n + "{stroke:" + kColours[i] + "}tspan.l" + n + "{fill:" + kColours[i] + "}";
+    }
+    return css;
+}
+constexpr const char* kPlotCss =
+    ".grid{stroke:#e0e0e0}.tick{font:10px sans-serif;fill:#555}.label{font:11px sans-serif;"
+    "fill:#333}.line{fill:none;stroke:#3b5dc9;stroke-width:2}";
+
 std::string Num(double v, int decimals = 1) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -203,9 +218,7 @@ bool WriteReport(const ReportInput& in, std::string& error) {
          "svg{background:#fff;border:1px solid #ccc}.grid{stroke:#e0e0e0}.tick{font-size:10px;"
          "fill:#555}.label{font-size:11px;fill:#333}.line{fill:none;stroke:#3b5dc9;stroke-width:2}"
          ".bar{fill:#e07a1f}.warn{color:#b13e53;font-weight:bold}"
-         ".l0{stroke:#3b5dc9}.l1{stroke:#b13e53}.l2{stroke:#38b764}.l3{stroke:#ef7d57}"
-         ".l4{stroke:#5d275d}.l5{stroke:#29366f}.l6{stroke:#a7f070}.l7{stroke:#ffcd75}"
-         ".l8{stroke:#41a6f6}.l9{stroke:#333c57}</style></head><body>";
+      << LevelColours() << "</style></head><body>";
     h << "<h1>Five Lanes balance report</h1><p>" << in.runs.size() << " bot runs at skill "
       << in.options.skill << " (seed " << in.options.seed << "), " << Num(in.playedSeconds, 0)
       << " s of play in " << Num(in.wallSeconds, 1) << " s of wall time. Each run starts from an "
@@ -248,8 +261,13 @@ bool WriteReport(const ReportInput& in, std::string& error) {
                       "</text>";
             ++i;
         }
-        h << "<h2>Share of runs alive against level time</h2>"
-          << p.Frame("level time (s)", "alive", body + legend, 6, 4, true);
+        const std::string plot = p.Frame("level time (s)", "alive", body + legend, 6, 4, true);
+        h << "<h2>Share of runs alive against level time</h2>" << plot;
+        // The same plot as a picture of its own, for the README and level notes.
+        std::ofstream svg(in.options.out / "survival.svg", std::ios::binary | std::ios::trunc);
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << plot.substr(4, plot.find('>') - 4)
+            << " style=\"background:#fff\"><style>" << kPlotCss << LevelColours() << "</style>"
+            << plot.substr(plot.find('>') + 1);
     }
 
     // Per level.
