@@ -98,7 +98,12 @@ void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& 
     const float px = flipX ? 1.0f - sheet.pivot.x : sheet.pivot.x;
     const float py = flipY ? 1.0f - sheet.pivot.y : sheet.pivot.y;
     const Vec2 at = view.ToCanvas(object.position());
-    CanvasRect dest{at.x - px * w, at.y - (1.0f - py) * h, w, h};
+    // On whole canvas pixels: art pixels stay the same size wherever a sprite stands, and
+    // sprites laid edge to edge leave no seam.
+    const float left = std::round(at.x - px * w), top = std::round(at.y - (1.0f - py) * h);
+    CanvasRect dest{left, top, std::round(at.x - px * w + w) - left,
+                    std::round(at.y - (1.0f - py) * h + h) - top};
+    if (!(dest.w > 0.0f) || !(dest.h > 0.0f)) return;
 
     DrawItem proto;
     proto.sprite = Flashing(r, now) && sheet.flash >= 0 ? sheet.flash : index;
