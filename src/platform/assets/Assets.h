@@ -12,7 +12,10 @@ struct TemplateDef;
 struct Sprite {
     std::string name;
     bool empty() const { return name.empty(); }
-    friend bool operator==(const Sprite&, const Sprite&) = default;
+    friend bool operator==(const Sprite& a, const Sprite& b) { return a.name == b.name; }
+    // Where a sprite bank last found it (SpriteBank::Find checks it is still so): the
+    // draw list looks every sprite up after every frame.
+    mutable int bankIndex = -1;
 };
 
 struct AudioClip {

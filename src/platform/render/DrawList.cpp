@@ -33,6 +33,14 @@ constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 // for thousands of quads).
 constexpr int kMaxTiles = 64;
 
+// Rounds to the nearest whole pixel inline (std::round is a library call on the base
+// x86-64 instruction set, and the draw list rounds four times per sprite).
+float Whole(float v) {
+    if (!(v > -1e7f && v < 1e7f)) return v; // far off the canvas, or not a number
+    const float r = static_cast<float>(static_cast<std::int32_t>(v + (v >= 0.0f ? 0.5f : -0.5f)));
+    return r;
+}
+
 Color Mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -45,21 +53,6 @@ TextAlign AlignOf(const std::string& align) {
     if (align == "left") return TextAlign::Left;
     if (align == "right") return TextAlign::Right;
     return TextAlign::Center;
-}
-
-// Sorts the world's items by sorting order, keeping creation order among equals. An
-// insertion sort: stable, no allocation, and the list arrives mostly sorted.
-void SortWorld(std::vector<DrawItem>& items, std::size_t end) {
-    for (std::size_t i = 1; i < end; ++i) {
-        if (items[i - 1].order <= items[i].order) continue;
-        DrawItem moving = std::move(items[i]);
-        std::size_t j = i;
-        while (j > 0 && items[j - 1].order > moving.order) {
-            items[j] = std::move(items[j - 1]);
-            --j;
-        }
-        items[j] = std::move(moving);
-    }
 }
 
 bool Flashing(const SpriteRenderer& r, double now) {
@@ -77,7 +70,7 @@ DrawItem& Push(DrawList& out) {
 
 void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& view,
                     const GameObject& object, const SpriteRenderer& r, double now) {
-    const int index = sprites.Find(r.sprite.name);
+    const int index = sprites.Find(r.sprite);
     if (index < 0) return;
     const SpriteSheet& sheet = sprites.Get(index);
     const float ppu = view.pixelsPerUnit();
@@ -100,24 +93,26 @@ void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& 
     const Vec2 at = view.ToCanvas(object.position());
     // On whole canvas pixels: art pixels stay the same size wherever a sprite stands, and
     // sprites laid edge to edge leave no seam.
-    const float left = std::round(at.x - px * w), top = std::round(at.y - (1.0f - py) * h);
-    CanvasRect dest{left, top, std::round(at.x - px * w + w) - left,
-                    std::round(at.y - (1.0f - py) * h + h) - top};
+    const float left = Whole(at.x - px * w), top = Whole(at.y - (1.0f - py) * h);
+    CanvasRect dest{left, top, Whole(at.x - px * w + w) - left,
+                    Whole(at.y - (1.0f - py) * h + h) - top};
     if (!(dest.w > 0.0f) || !(dest.h > 0.0f)) return;
 
-    DrawItem proto;
-    proto.sprite = Flashing(r, now) && sheet.flash >= 0 ? sheet.flash : index;
-    proto.frame = sheet.FrameAt(now);
-    proto.tint = r.color;
-    proto.flipX = flipX;
-    proto.flipY = flipY;
-    proto.object = object.ref();
-    proto.order = r.order;
-
+    const int sprite = Flashing(r, now) && sheet.flash >= 0 ? sheet.flash : index;
+    const int frame = sheet.FrameAt(now);
+    auto place = [&](DrawItem& item, const CanvasRect& where) {
+        item.sprite = sprite;
+        item.frame = frame;
+        item.dest = where;
+        item.tint = r.color;
+        item.flipX = flipX;
+        item.flipY = flipY;
+        item.object = object.ref();
+        item.order = r.order;
+    };
     if (r.scroll == 0.0f && !r.tile) {
         if (OffCanvas(dest)) return;
-        proto.dest = dest;
-        out.items.push_back(std::move(proto));
+        place(Push(out), dest);
         return;
     }
     // A repeating layer: shifted by its scroll, then tiled from the left edge of the
@@ -128,12 +123,10 @@ void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& 
     x -= std::ceil(x / w) * w; // the first tile starts at or left of the canvas edge
     dest.y = std::round(dest.y);
     for (int i = 0; i < kMaxTiles && x < kCanvasWidth; ++i, x += w) {
-        DrawItem& item = Push(out);
-        item = proto;
         // Whole pixels: tiles side by side leave no seam between them.
-        item.dest = {static_cast<float>(std::floor(x)), dest.y,
-                     static_cast<float>(std::floor(x + w) - std::floor(x)), dest.h};
-        if (OffCanvas(item.dest)) out.items.pop_back();
+        const CanvasRect tile{static_cast<float>(std::floor(x)), dest.y,
+                              static_cast<float>(std::floor(x + w) - std::floor(x)), dest.h};
+        if (!OffCanvas(tile)) place(Push(out), tile);
     }
 }
 
@@ -161,7 +154,7 @@ void AddText(DrawList& out, const std::string& text, int size, const CanvasRect&
 }
 
 int SpriteOrWhite(const SpriteBank& sprites, const Sprite& sprite) {
-    return sprite.empty() ? sprites.white() : sprites.Find(sprite.name);
+    return sprite.empty() ? sprites.white() : sprites.Find(sprite);
 }
 
 // The component types the draw list looks for, found once per build: comparing type
@@ -209,7 +202,7 @@ void AddUiObject(DrawList& out, const SpriteBank& sprites, const Types& types, c
         const float knob = std::min(rect.h, rect.w);
         const float centre = rect.x + knob * 0.5f + f * (rect.w - knob);
         if (!slider->fill.empty())
-            AddQuad(out, sprites.Find(slider->fill.name), {rect.x, rect.y, centre - rect.x, rect.h},
+            AddQuad(out, sprites.Find(slider->fill), {rect.x, rect.y, centre - rect.x, rect.h},
                     Color{}, &object);
         AddQuad(out, SpriteOrWhite(sprites, slider->handle),
                 {centre - knob * 0.5f, rect.y, knob, rect.h}, Color{}, &object);
@@ -249,29 +242,37 @@ void AddAdOverlay(DrawList& out, const SpriteBank& sprites, const SimulatedAds& 
 void BuildDrawList(Engine& engine, const SpriteBank& sprites, const SimulatedAds* ads,
                    DrawList& out) {
     out.Clear();
+    out.pendingWorld.clear();
+    out.pendingUi.clear();
     const double now = engine.levelTimeExact();
     const CameraView view = MainCameraView(engine);
     const Types types{engine};
-    if (view.found) {
-        for (const auto& object : engine.objects()) {
-            const GameObject& o = *object;
-            bool checked = false, active = false;
-            for (const auto& c : o.components()) {
-                if (&c->type() != types.renderer || !c->enabled()) continue;
-                if (!checked) {
-                    checked = true;
-                    active = o.activeInHierarchy();
-                }
-                if (!active) break;
-                AddWorldSprite(out, sprites, view, o, static_cast<const SpriteRenderer&>(*c), now);
-            }
+    // One walk over the active objects finds both: the world's renderers, to be sorted,
+    // and the UI in hierarchy order with its rects.
+    VisitActive(engine, view, [&](GameObject& object, const CanvasRect* rect) {
+        if (rect != nullptr) out.pendingUi.push_back({0, 0, nullptr, &object, *rect});
+        if (!view.found) return;
+        std::uint64_t place = 0;
+        for (const auto& c : object.components()) {
+            ++place;
+            if (&c->type() != types.renderer || !c->enabled()) continue;
+            out.pendingWorld.push_back({static_cast<const SpriteRenderer&>(*c).order,
+                                        object.id() * 64 + std::min<std::uint64_t>(place, 63),
+                                        c.get(),
+                                        &object,
+                                        {}});
         }
-        SortWorld(out.items, out.items.size());
-    }
-    out.worldEnd = out.items.size();
-    VisitUi(engine, view, [&](GameObject& object, const CanvasRect& rect) {
-        AddUiObject(out, sprites, types, engine.ui(), object, rect);
     });
+    std::sort(out.pendingWorld.begin(), out.pendingWorld.end(),
+              [](const DrawList::Pending& a, const DrawList::Pending& b) {
+                  return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+              });
+    for (const auto& p : out.pendingWorld)
+        AddWorldSprite(out, sprites, view, *p.object,
+                       *static_cast<const SpriteRenderer*>(p.component), now);
+    out.worldEnd = out.items.size();
+    for (const auto& p : out.pendingUi)
+        AddUiObject(out, sprites, types, engine.ui(), *p.object, p.rect);
     out.overlayBegin = out.items.size();
     if (ads != nullptr) AddAdOverlay(out, sprites, *ads, engine.ui());
 }

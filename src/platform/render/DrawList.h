@@ -11,7 +11,9 @@
 
 namespace platform {
 
+class Component;
 class Engine;
+class GameObject;
 class SpriteBank;
 class SimulatedAds;
 
@@ -70,6 +72,15 @@ struct DrawList {
     std::size_t worldEnd = 0;     // items [0, worldEnd) are the world, then the UI
     std::size_t overlayBegin = 0; // items from here on are the ads' overlay (none: size)
     Color clear{0.0f, 0.0f, 0.0f, 1.0f};
+    // Storage the build reuses from frame to frame.
+    struct Pending {
+        std::int64_t order = 0; // world: sorting order, then creation (object id, then
+        std::uint64_t seq = 0;  // the component's place on it)
+        const Component* component = nullptr;
+        GameObject* object = nullptr;
+        CanvasRect rect; // UI
+    };
+    std::vector<Pending> pendingWorld, pendingUi;
     void Clear() {
         items.clear();
         worldEnd = overlayBegin = 0;

@@ -134,4 +134,12 @@ int SpriteBank::Find(std::string_view name) const {
     return static_cast<int>(it - sheets_.begin());
 }
 
+int SpriteBank::Find(const Sprite& sprite) const {
+    const int cached = sprite.bankIndex;
+    if (cached >= 0 && static_cast<std::size_t>(cached) < sheets_.size() &&
+        sheets_[static_cast<std::size_t>(cached)].name == sprite.name)
+        return cached;
+    return sprite.bankIndex = Find(std::string_view(sprite.name));
+}
+
 } // namespace platform

@@ -2,6 +2,7 @@
 // Every sprite of the asset folders (and the game's font), decoded once into RGBA
 // frames that a front end packs into its atlas.
 
+#include "platform/assets/Assets.h"
 #include "platform/core/Math.h"
 #include "platform/render/DrawList.h"
 
@@ -67,6 +68,8 @@ class SpriteBank {
     bool Load(const AssetLibrary& assets, std::string_view paletteVariant,
               std::vector<LoadError>& errors);
     int Find(std::string_view name) const; // -1 when absent
+    // The same for a scene's sprite, remembering where it was found.
+    int Find(const Sprite& sprite) const;
     const SpriteSheet& Get(int index) const { return sheets_[static_cast<std::size_t>(index)]; }
     std::size_t size() const { return sheets_.size(); }
     // Bumped at every Load, so a front end knows to rebuild its atlas.

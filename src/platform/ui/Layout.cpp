@@ -1,5 +1,6 @@
 #include "platform/ui/Layout.h"
 
+#include "platform/core/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -17,8 +18,14 @@ CanvasRect PlaceRect(const UiRect& rect, const CanvasRect& parent) {
 }
 
 namespace detail {
-bool IsWorldObject(const GameObject& object) {
-    return object.GetComponent<SpriteRenderer>() != nullptr;
+const TypeInfo* RendererType(const Engine& engine) {
+    return engine.RequireType(typeid(SpriteRenderer));
+}
+
+bool IsWorldObject(const GameObject& object, const TypeInfo* renderer) {
+    for (const auto& c : object.components())
+        if (&c->type() == renderer) return true;
+    return false;
 }
 } // namespace detail
 

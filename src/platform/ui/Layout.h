@@ -38,6 +38,11 @@ inline bool Contains(const CanvasRect& r, const Vec2& p) {
 // screen position instead, as in a zero-sized parent rect there; others nest in the canvas.
 template <class Visit> void VisitUi(const Engine& engine, const CameraView& view, Visit&& visit);
 
+// The same walk, calling `visit(object, rect)` for every object active in the hierarchy,
+// with a null rect for those without one.
+template <class Visit>
+void VisitActive(const Engine& engine, const CameraView& view, Visit&& visit);
+
 // The letterbox of the canvas in a window: the largest 16:9 area that fits, centred
 // (bars left and right, or above and below); `integerScale` keeps whole multiples of
 // the canvas when the window allows one, for crisp pixel art.
@@ -56,22 +61,24 @@ struct Letterbox {
 // ---- implementation ----------------------------------------------------------------
 
 namespace detail {
-bool IsWorldObject(const GameObject& object);
+const TypeInfo* RendererType(const Engine& engine);
+bool IsWorldObject(const GameObject& object, const TypeInfo* renderer);
 
 template <class Visit>
 void VisitUiObject(GameObject& object, const CanvasRect& parent, const CameraView& view,
-                   Visit& visit) {
+                   const TypeInfo* renderer, Visit& visit) {
     if (!object.activeSelf()) return;
     CanvasRect inner = parent;
-    if (const auto& rect = object.rect()) {
+    const auto& rect = object.rect();
+    if (rect) {
         inner = PlaceRect(*rect, parent);
-        visit(object, inner);
-    } else if (IsWorldObject(object)) {
+    } else if (IsWorldObject(object, renderer)) {
         const Vec2 at = view.ToCanvas(object.position());
         inner = {at.x, at.y, 0.0f, 0.0f};
     }
+    visit(object, rect ? &inner : nullptr);
     for (GameObject* child : object.children())
-        VisitUiObject(*child, inner, view, visit);
+        VisitUiObject(*child, inner, view, renderer, visit);
 }
 } // namespace detail
 
@@ -81,10 +88,19 @@ void VisitUiObject(GameObject& object, const CanvasRect& parent, const CameraVie
 
 namespace platform {
 
-template <class Visit> void VisitUi(const Engine& engine, const CameraView& view, Visit&& visit) {
+template <class Visit>
+void VisitActive(const Engine& engine, const CameraView& view, Visit&& visit) {
     const CanvasRect canvas = CanvasBounds();
+    const TypeInfo* renderer = detail::RendererType(engine);
     for (const auto& object : engine.objects())
-        if (object->parent() == nullptr) detail::VisitUiObject(*object, canvas, view, visit);
+        if (object->parent() == nullptr)
+            detail::VisitUiObject(*object, canvas, view, renderer, visit);
+}
+
+template <class Visit> void VisitUi(const Engine& engine, const CameraView& view, Visit&& visit) {
+    VisitActive(engine, view, [&visit](GameObject& object, const CanvasRect* rect) {
+        if (rect != nullptr) visit(object, *rect);
+    });
 }
 
 } // namespace platform
