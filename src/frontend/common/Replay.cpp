@@ -2,6 +2,7 @@
 
 #include "frontend/headless/Snapshot.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Numeric.h"
 #include "platform/store/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
@@ -38,18 +39,6 @@ bool ParseNetwork(std::string_view word, platform::Reachability& r) {
             return true;
         }
     return false;
-}
-
-// Shortest text that reads back as the same double (or float, with 9 digits).
-std::string Exact(double v, int digits) {
-    char buf[40];
-    for (int p = digits == 9 ? 6 : 15; p <= digits; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, v);
-        if (digits == 9 ? std::strtof(buf, nullptr) == static_cast<float>(v)
-                        : std::strtod(buf, nullptr) == v)
-            break;
-    }
-    return buf;
 }
 
 std::string Hex(std::uint64_t v) {
@@ -181,7 +170,7 @@ std::string WriteReplay(const Replay& r) {
     out += "scene " + Escape(r.scene) + "\n";
     out += "random " + std::to_string(r.random.state) + " " + std::to_string(r.random.inc) + " " +
            std::to_string(r.random.draws) + "\n";
-    out += "timescale " + Exact(r.timeScale, 9) + "\n";
+    out += "timescale " + platform::ShortestDecimal(r.timeScale) + "\n";
     out += std::string("network ") + NetworkName(r.network) + "\n";
     out += "store " + StoreJson(r) + "\n";
     for (const auto& [name, json] : r.sections)
@@ -198,17 +187,18 @@ std::string WriteReplay(const Replay& r) {
         const ReplayFrame& f = r.frames[i];
         if (f.dt != dt || !f.empty()) flush();
         if (f.dt != dt) {
-            out += "d " + Exact(f.dt, 17) + "\n";
+            out += "d " + platform::ShortestDecimal(f.dt) + "\n";
             dt = f.dt;
         }
         if (f.network) out += std::string("n ") + NetworkName(*f.network) + "\n";
         for (const auto& t : f.touches)
             out += "t " + std::string(platform::TouchPhaseName(t.phase)) + " " +
-                   Exact(t.position.x, 9) + " " + Exact(t.position.y, 9) + "\n";
+                   platform::ShortestDecimal(t.position.x) + " " +
+                   platform::ShortestDecimal(t.position.y) + "\n";
         for (const auto& c : f.clicks)
             out += "c " + Escape(c) + "\n";
         for (const auto& [path, value] : f.sliders)
-            out += "s " + Exact(value, 9) + " " + Escape(path) + "\n";
+            out += "s " + platform::ShortestDecimal(value) + " " + Escape(path) + "\n";
         for (const auto& a : f.ads)
             out += std::string("a ") + platform::AdKindName(a.kind) + " " +
                    platform::AdEventName(a.type) + (a.message.empty() ? "" : " ") +

@@ -1,10 +1,11 @@
 #include "frontend/common/ReplayFiles.h"
 
+#include "platform/core/ReadFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -52,15 +53,13 @@ bool LoadReplayFile(const fs::path& file, Replay& replay, std::string& error) {
         error = file.string() + ": " + (ec ? ec.message() : "larger than a replay can be");
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
+    std::string text;
+    if (!platform::ReadWholeFile(file, text)) {
         error = file.string() + ": cannot be read";
         return false;
     }
     std::string why;
-    if (!ParseReplay(text.str(), replay, why)) {
+    if (!ParseReplay(text, replay, why)) {
         error = file.string() + ": " + why;
         return false;
     }
