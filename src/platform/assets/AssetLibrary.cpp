@@ -98,6 +98,8 @@ class SceneParser final : private Resolver {
     int scopeCount = 1;
 
     void Error(const std::string& object, const std::string& field, const std::string& message) {
+        // Past the nesting limit every other complaint only follows from it.
+        if (lib_.tooDeep_) return;
         std::string m = file_ + ": ";
         if (!object.empty()) m += object + ": ";
         if (!field.empty()) m += field + ": ";
@@ -106,6 +108,30 @@ class SceneParser final : private Resolver {
 
     bool ParseObject(const json& j, int scope, const std::string& parentPath, ObjectDef& out);
     void Check(std::vector<ObjectDef*> roots, const std::string* sceneName);
+    // Levels of objects in the tree read so far, instances included.
+    int treeDepth() const { return treeDepth_; }
+
+    // One level of the load in progress, held while it lasts; `ok` is false past the limit,
+    // which the first to go past reports, naming the templates it came through.
+    class Level {
+      public:
+        Level(SceneParser& p, const std::string& where) : lib_(p.lib_) {
+            ++lib_.nesting_;
+            ok = !lib_.tooDeep_;
+            if (ok && lib_.nesting_ > kMaxNesting) {
+                p.TooDeep(where);
+                ok = false;
+            }
+        }
+        ~Level() { --lib_.nesting_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        bool ok;
+
+      private:
+        AssetLibrary& lib_;
+    };
+    void TooDeep(const std::string& where);
 
   private:
     bool ReadVec3(const json& v, Vec3& out);
@@ -147,7 +173,28 @@ class SceneParser final : private Resolver {
     std::vector<std::unique_ptr<Component>> scratch_;
     std::vector<SceneCheckItem> items_;
     std::set<std::string> checkedSounds_;
+    int objectDepth_ = 0; // of the object being read, in this file's tree
+    int treeDepth_ = 0;
 };
+
+void SceneParser::TooDeep(const std::string& where) {
+    std::string chain;
+    const auto& names = lib_.inProgress_;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // A long chain shows its ends.
+        if (names.size() > 6 && i == 3) {
+            chain += " > ... (" + std::to_string(names.size()) + " templates)";
+            i = names.size() - 3;
+            continue;
+        }
+        chain += " > @" + names[i];
+    }
+    Error(where, "",
+          "nests deeper than " + std::to_string(kMaxNesting) +
+              " levels, counting the templates it is reached through" +
+              (chain.empty() ? std::string() : " (" + chain.substr(3) + ")"));
+    lib_.tooDeep_ = true;
+}
 
 bool SceneParser::ReadVec3(const json& v, Vec3& out) {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
@@ -222,6 +269,13 @@ bool SceneParser::CopyInstance(const json& inst, const std::string& where, Objec
         if (errors_.size() == before) Error(where, "instance", "no template \"@" + tname + "\"");
         return false;
     }
+    // The copy's tree hangs from this object's level.
+    const int depth = objectDepth_ - 1 + t->depth;
+    if (depth > kMaxNesting) {
+        TooDeep(where);
+        return false;
+    }
+    treeDepth_ = std::max(treeDepth_, depth);
     out = t->root;
     Renumber(out, scopeCount);
     scopeCount += t->scopeCount;
@@ -288,6 +342,14 @@ bool SceneParser::ParseKey(const std::string& key, const json& v, bool instance,
 bool SceneParser::ParseObject(const json& j, int scope, const std::string& parentPath,
                               ObjectDef& out) {
     const std::string where = parentPath.empty() ? "object" : parentPath + "/<object>";
+    const Level level(*this, where);
+    if (!level.ok) return false;
+    struct Deeper {
+        int& depth;
+        explicit Deeper(int& d) : depth(++d) {}
+        ~Deeper() { --depth; }
+    } deeper(objectDepth_);
+    treeDepth_ = std::max(treeDepth_, objectDepth_);
     if (!j.is_object()) {
         Error(where, "", "expected an object");
         return false;
@@ -488,6 +550,9 @@ class WholeSceneCheck final : public SceneCheck {
 } // namespace
 
 void SceneParser::CheckObject(const ObjectDef& def, const std::string& path) {
+    // Checking a field may load the template it names, and that one the next.
+    const Level level(*this, path);
+    if (!level.ok) return;
     for (const auto& c : def.components) {
         auto scratch = c.type->make();
         bool ok = true;
@@ -641,9 +706,11 @@ const SceneDef* AssetLibrary::Scene(std::string_view name, std::vector<LoadError
         errors.insert(errors.end(), it->second.begin(), it->second.end());
         return nullptr;
     }
+    if (nesting_ == 0) tooDeep_ = false;
     std::vector<LoadError> local;
     auto fail = [&]() -> const SceneDef* {
-        failed_["scene:" + std::string(name)] = local;
+        // A load that went too deep may pass through templates read by then another time.
+        if (!tooDeep_) failed_["scene:" + std::string(name)] = local;
         errors.insert(errors.end(), local.begin(), local.end());
         return nullptr;
     };
@@ -706,6 +773,8 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
         errors.push_back({"bad template name \"" + std::string(name) + "\""});
         return nullptr;
     }
+    if (nesting_ == 0) tooDeep_ = false;
+    if (tooDeep_) return nullptr; // the load that asks is giving up
     const auto file = Find("templates/" + std::string(name) + ".json");
     if (!file) return nullptr; // the caller says which reference dangles
     std::vector<LoadError> local;
@@ -715,7 +784,8 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
         templates_.erase(std::string(name));
         inProgress_.erase(std::remove(inProgress_.begin(), inProgress_.end(), std::string(name)),
                           inProgress_.end());
-        failed_["template:" + std::string(name)] = local;
+        // Too deep is where it was reached from, not the template's own fault.
+        if (!tooDeep_) failed_["template:" + std::string(name)] = local;
         errors.insert(errors.end(), local.begin(), local.end());
         return nullptr;
     };
@@ -737,6 +807,7 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
     parsing_.push_back(std::string(name));
     parser.ParseObject(j, 0, "", def->root);
     parsing_.pop_back();
+    def->depth = parser.treeDepth();
     if (!local.empty()) return fail();
     // Copies of a template are named after it unless its root names itself.
     if (!j.contains("name")) def->root.name = def->name;

@@ -71,6 +71,10 @@ class AssetLibrary {
     std::map<std::string, std::vector<LoadError>, std::less<>> failed_;
     std::vector<std::string> inProgress_; // being read or checked
     std::vector<std::string> parsing_;    // whose objects are being read: not yet whole
+    // Levels of the load in progress, across the files it reaches (objects being read or
+    // checked, templates being loaded): a load past the limit stops with one error.
+    int nesting_ = 0;
+    bool tooDeep_ = false;
     mutable std::map<std::string, bool, std::less<>> assetCache_;
     mutable std::map<std::string, std::vector<LoadError>, std::less<>> soundChecks_;
     mutable std::map<std::string, std::string, std::less<>> spriteProblems_;

@@ -44,6 +44,8 @@ struct TemplateDef {
     std::string file;
     ObjectDef root;
     int scopeCount = 1;
+    // Levels of objects in the root's tree, the templates it holds instances of included.
+    int depth = 1;
 };
 
 struct SceneDef {
