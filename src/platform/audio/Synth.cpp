@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <tuple>
+#include <utility>
 
 namespace platform {
 
@@ -42,9 +42,10 @@ struct Noise {
 };
 
 // The envelope of one play, in samples: attack, decay and sustain until `holdEnd`, then
-// the release from wherever the level got to.
+// the release from wherever the level got to; from `cut` on (the channel's next note) a
+// fade to silence over kCutFade.
 struct Envelope {
-    std::size_t attack, decay, sustain, release, holdEnd;
+    std::size_t attack, decay, sustain, release, holdEnd, cut, length;
     float sustainLevel;
 
     float Held(std::size_t i) const {
@@ -54,15 +55,56 @@ struct Envelope {
             return 1.0f - (1.0f - sustainLevel) * static_cast<float>(i) / static_cast<float>(decay);
         return sustainLevel;
     }
-    std::size_t length() const { return holdEnd + release; }
+
+    // The gains of samples [from, from + n), segment by segment.
+    void Gains(std::size_t from, std::size_t n, float* g) const {
+        const std::size_t end = from + n;
+        std::size_t i = from;
+        // value = a + slope * (i - start) up to segEnd; whole numbers of 32 bits turn
+        // into floats several at a time, which keeps this loop vectorised.
+        auto ramp = [&](std::size_t segEnd, float a, float slope, std::size_t start) {
+            const std::size_t stop = std::min(segEnd, end);
+            if (i >= stop) return;
+            float* o = g + (i - from);
+            const int first = static_cast<int>(i - start);
+            const int count = static_cast<int>(stop - i);
+            for (int j = 0; j < count; ++j)
+                o[j] = a + slope * static_cast<float>(first + j);
+            i = stop;
+        };
+        if (attack > 0) ramp(std::min(attack, holdEnd), 0.0f, 1.0f / static_cast<float>(attack), 0);
+        if (decay > 0)
+            ramp(std::min(attack + decay, holdEnd), 1.0f,
+                 -(1.0f - sustainLevel) / static_cast<float>(decay), attack);
+        ramp(holdEnd, sustainLevel, 0.0f, 0);
+        const float top = Held(holdEnd);
+        ramp(length, top, release > 0 ? -top / static_cast<float>(release) : 0.0f, holdEnd);
+        if (cut < end) {
+            const std::size_t at = std::max(cut, from);
+            float* o = g + (at - from);
+            const int first = static_cast<int>(at - cut);
+            const int count = static_cast<int>(end - at);
+            constexpr float kStep = 1.0f / static_cast<float>(kCutFade);
+            for (int j = 0; j < count; ++j)
+                o[j] *= 1.0f - kStep * static_cast<float>(first + j);
+        }
+    }
 };
 
-Envelope MakeEnvelope(const SoundDesc& d, std::size_t gate) {
-    Envelope e{Samples(d.attack), Samples(d.decay), Samples(d.sustain), Samples(d.release), 0,
-               d.sustainLevel};
+// `gate`: the samples a note is held (kNoCut for a sound: its own sustain).
+Envelope MakeEnvelope(const SoundDesc& d, std::size_t gate, std::size_t cut) {
+    Envelope e{
+        Samples(d.attack), Samples(d.decay), Samples(d.sustain), Samples(d.release), 0, cut, 0,
+        d.sustainLevel};
     e.holdEnd = std::min(gate, e.attack + e.decay + e.sustain);
+    e.length = e.holdEnd + e.release;
+    if (cut != kNoCut && cut + kCutFade < e.length) e.length = cut + kCutFade;
+    if (e.cut >= e.length) e.cut = kNoCut; // ends before the next note: nothing to cut
     return e;
 }
+
+// Work goes block by block, so that what a block writes stays in the cache.
+constexpr std::size_t kBlock = 2048;
 
 // Rounds off a jump of the wave at phase 0 over the samples next to it (a polynomial
 // band-limited step), so that high squares and saws keep their edge without the
@@ -141,46 +183,9 @@ void OscillateWave(const SoundDesc& d, float freq, float* out, std::size_t n) {
     }
 }
 
-// Multiplies out[from, to) by a straight line from `a` (at `from`) toward `b` (at `to`).
-void Ramp(float* out, std::size_t from, std::size_t to, float a, float b) {
-    if (to <= from) return;
-    const float step = (b - a) / static_cast<float>(to - from);
-    for (std::size_t i = from; i < to; ++i)
-        out[i] *= a + step * static_cast<float>(i - from);
-}
-
-// One play of a description at `freq`, held for at most `gate` samples and faded out
-// from `cut` on; writes the play's samples into `out` (resized to its length).
-void RenderTone(const SoundDesc& d, double freq, std::size_t gate, std::size_t cut,
-                std::vector<float>& out) {
-    const Envelope env = MakeEnvelope(d, gate);
-    std::size_t length = env.length();
-    if (cut != kNoCut) length = std::min(length, cut + kCutFade);
-    out.resize(length);
-    float* o = out.data();
+void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
     const bool vibrato = d.vibratoDepth > 0 && d.vibratoRate > 0;
-    (vibrato ? OscillateWave<true> : OscillateWave<false>)(d, static_cast<float>(freq), o, length);
-
-    // The envelope, segment by segment, up to where the note is let go, then the release
-    // from wherever the level got to.
-    const std::size_t hold = std::min(env.holdEnd, length);
-    const std::size_t attackEnd = std::min(env.attack, hold);
-    const std::size_t decayEnd = std::min(env.attack + env.decay, hold);
-    if (env.attack > 0)
-        Ramp(o, 0, attackEnd, 0.0f, static_cast<float>(attackEnd) / static_cast<float>(env.attack));
-    if (env.decay > 0)
-        Ramp(o, attackEnd, decayEnd, env.Held(attackEnd),
-             1.0f - (1.0f - env.sustainLevel) * static_cast<float>(decayEnd - env.attack) /
-                        static_cast<float>(env.decay));
-    for (std::size_t i = decayEnd; i < hold; ++i)
-        o[i] *= env.sustainLevel;
-    const float releaseFrom = env.Held(env.holdEnd);
-    if (length > env.holdEnd)
-        Ramp(o, env.holdEnd, length, releaseFrom,
-             releaseFrom * (1.0f - static_cast<float>(length - env.holdEnd) /
-                                       static_cast<float>(env.release)));
-    if (cut < length)
-        Ramp(o, cut, length, 1.0f, 1.0f - static_cast<float>(length - cut) / kCutFade);
+    (vibrato ? OscillateWave<true> : OscillateWave<false>)(d, freq, out, n);
 }
 
 // A note of a song: its instrument, pitch, first sample, how long it is held and where
@@ -193,10 +198,56 @@ struct NoteEvent {
     std::size_t cut;
 };
 
+// A note ready to be added: where it starts, its envelope, and its oscillator's samples.
+struct Play {
+    std::size_t start;
+    Envelope env;
+    const float* wave;
+};
+
+// Adds every play into out[0, length), where out[i] is the song's sample base + i.
+void AddPlays(const std::vector<Play>& plays, std::size_t base, float* out, std::size_t length) {
+    float gains[kBlock];
+    std::size_t next = 0; // plays are in order of their start
+    std::vector<const Play*> active;
+    for (std::size_t b0 = 0; b0 < length; b0 += kBlock) {
+        const std::size_t b1 = std::min(length, b0 + kBlock);
+        while (next < plays.size() && plays[next].start < base + b1)
+            active.push_back(&plays[next++]);
+        for (std::size_t k = 0; k < active.size();) {
+            const Play& p = *active[k];
+            const std::size_t from = std::max(base + b0, p.start) - p.start; // within the play
+            const std::size_t to = std::min(base + b1, p.start + p.env.length) - p.start;
+            if (from < to) {
+                p.env.Gains(from, to - from, gains);
+                float* dst = out + (p.start + from - base);
+                const float* src = p.wave + from;
+                for (std::size_t i = 0; i < to - from; ++i)
+                    dst[i] += src[i] * gains[i];
+            }
+            if (p.start + p.env.length <= base + b1) {
+                active[k] = active.back();
+                active.pop_back();
+            } else {
+                ++k;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
-    RenderTone(sound, sound.freq, kNoCut, kNoCut, out);
+    const Envelope env = MakeEnvelope(sound, kNoCut, kNoCut);
+    out.resize(env.length);
+    Oscillate(sound, sound.freq, out.data(), out.size());
+    float gains[kBlock];
+    for (std::size_t b0 = 0; b0 < out.size(); b0 += kBlock) {
+        const std::size_t n = std::min(kBlock, out.size() - b0);
+        env.Gains(b0, n, gains);
+        for (std::size_t i = 0; i < n; ++i)
+            out[b0 + i] *= gains[i];
+    }
 }
 
 void RenderMusic(const MusicDesc& music, std::vector<float>& out, std::vector<float>& intro) {
@@ -248,40 +299,50 @@ void RenderMusic(const MusicDesc& music, std::vector<float>& out, std::vector<fl
         }
     }
 
-    // Songs repeat themselves: each distinct note is rendered once and added where it plays.
-    std::map<std::tuple<int, int, std::size_t, std::size_t>, std::vector<float>> rendered;
-    std::vector<float> linear(period, 0.0f);
-    for (const auto& track : events) {
+    // A note's oscillator does not depend on how long the note is held: each pitch of
+    // each instrument is synthesised once, as long as its longest play, and every play
+    // takes its own envelope of it as it is added.
+    std::vector<Play> plays;
+    std::map<std::pair<int, int>, std::size_t> longest;
+    for (const auto& track : events)
         for (const NoteEvent& e : track) {
-            // Plays that sound the same share a key: a gate past the envelope's hold and a
-            // cut after the end change nothing.
             const SoundDesc& d = music.instruments[static_cast<std::size_t>(e.instrument)];
-            const Envelope env = MakeEnvelope(d, e.gate);
-            const std::size_t cut = e.cut >= env.length() ? kNoCut : e.cut;
-            auto key = std::make_tuple(e.instrument, e.note, env.holdEnd, cut);
-            auto it = rendered.find(key);
-            if (it == rendered.end()) {
-                it = rendered.emplace(key, std::vector<float>()).first;
-                RenderTone(d, NoteFrequency(e.note), env.holdEnd, cut, it->second);
-            }
-            const std::vector<float>& samples = it->second;
-            if (linear.size() < e.start + samples.size()) linear.resize(e.start + samples.size());
-            float* dst = linear.data() + e.start;
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                dst[i] += samples[i];
+            plays.push_back({e.start, MakeEnvelope(d, e.gate, e.cut), nullptr});
+            std::size_t& n = longest[{e.instrument, e.note}];
+            n = std::max(n, plays.back().env.length);
         }
+    std::map<std::pair<int, int>, std::vector<float>> waves;
+    for (const auto& [key, n] : longest) {
+        std::vector<float>& w = waves[key];
+        w.resize(n);
+        Oscillate(music.instruments[static_cast<std::size_t>(key.first)],
+                  static_cast<float>(NoteFrequency(key.second)), w.data(), n);
     }
+    std::size_t k = 0;
+    std::size_t end = period;
+    for (const auto& track : events)
+        for (const NoteEvent& e : track) {
+            plays[k].wave = waves[{e.instrument, e.note}].data();
+            end = std::max(end, plays[k].start + plays[k].env.length);
+            ++k;
+        }
+    std::stable_sort(plays.begin(), plays.end(),
+                     [](const Play& a, const Play& b) { return a.start < b.start; });
 
     if (!music.loop) {
-        out = std::move(linear);
+        out.assign(end, 0.0f);
+        AddPlays(plays, 0, out.data(), end);
         return;
     }
-    const std::size_t tail = linear.size() - period;
-    intro.assign(linear.begin(),
-                 linear.begin() + static_cast<std::ptrdiff_t>(std::min(tail, period)));
-    out.assign(linear.begin(), linear.begin() + static_cast<std::ptrdiff_t>(period));
-    for (std::size_t i = period; i < linear.size(); ++i)
-        out[i % period] += linear[i];
+    // Round the loop: what rings past the end goes on at the start.
+    out.assign(period, 0.0f);
+    std::vector<float> tail(end - period, 0.0f);
+    AddPlays(plays, 0, out.data(), period);
+    AddPlays(plays, period, tail.data(), tail.size());
+    intro.assign(out.begin(),
+                 out.begin() + static_cast<std::ptrdiff_t>(std::min(tail.size(), period)));
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        out[i % period] += tail[i];
 }
 
 } // namespace platform
