@@ -31,7 +31,7 @@ void Put32(std::ofstream& out, std::uint32_t v) {
     Put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-bool WriteWav(const std::filesystem::path& file, const std::vector<float>& samples) {
+bool WriteWav(const std::filesystem::path& file, const std::vector<platform::Sample>& samples) {
     std::ofstream out(file, std::ios::binary);
     const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size() * 2);
     out.write("RIFF", 4);
@@ -46,9 +46,10 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<float>& sampl
     Put16(out, 16);
     out.write("data", 4);
     Put32(out, bytes);
-    for (float s : samples)
+    // The file's full scale is 1, the clips' 2.
+    for (platform::Sample s : samples)
         Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(
-                       std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+                       std::clamp(2 * static_cast<int>(s), -32767, 32767))));
     return static_cast<bool>(out);
 }
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         const platform::SoundClip& clip = bank.Get(i);
         if (!names.empty() && std::find(names.begin(), names.end(), clip.name) == names.end())
             continue;
-        std::vector<float> samples = clip.samples;
+        std::vector<platform::Sample> samples = clip.samples;
         if (clip.music) { // twice round, the first time as it starts
             std::copy(clip.intro.begin(), clip.intro.end(), samples.begin());
             samples.insert(samples.end(), clip.samples.begin(), clip.samples.end());

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ using platform::SoundDesc;
 using platform::Wave;
 
 constexpr std::size_t kRate = Mixer::kSampleRate;
+// Clips are kept in 16 bits: a level is exact to within a step of them.
+constexpr float kStep = platform::kSampleUnit;
 
 // A square of one level: every sample is +-level while it sounds.
 SoundDesc Flat(float level, float freq, float seconds) {
@@ -84,7 +87,7 @@ TEST_F(MixerTest, SilenceIsZerosAndAPlayEndsOnItsOwn) {
     m.Play(a, AudioClip{}, false);
     EXPECT_EQ(m.activeVoices(), 1u);
     const auto played = Pull(m, 0.02);
-    EXPECT_NEAR(Peak(played), 0.5f, 1e-6f);
+    EXPECT_NEAR(Peak(played), 0.5f, kStep);
     EXPECT_EQ(Peak(played, 2 * 480), 0.0f); // 10 ms of sound, then nothing
     EXPECT_EQ(m.activeVoices(), 0u);
 }
@@ -115,11 +118,11 @@ TEST_F(MixerTest, GroupsPlayAtTheirDecibels) {
         const float soundsGain = std::pow(10.0f, c.soundsDb / 20.0f);
         EXPECT_NEAR(m.groupGain("music"), musicGain, 1e-6f);
         m.Play(a, AudioClip{"low"}, false); // a sound
-        EXPECT_NEAR(Peak(Pull(m, 0.05)), 0.5f * soundsGain, 1e-5f);
+        EXPECT_NEAR(Peak(Pull(m, 0.05)), 0.5f * soundsGain, kStep);
         m.Stop(a);
         Pull(m, 0.05);
         m.Play(music, AudioClip{"low"}, true); // the same clip in the music group
-        EXPECT_NEAR(Peak(Pull(m, 0.05)), 0.5f * musicGain, 1e-5f);
+        EXPECT_NEAR(Peak(Pull(m, 0.05)), 0.5f * musicGain, kStep);
     }
 }
 
@@ -130,7 +133,7 @@ TEST_F(MixerTest, AGainChangeRampsInsteadOfJumping) {
     m.MixerChanged("volumeSounds", -15);
     const auto out = Pull(m, 0.1);
     EXPECT_GT(std::fabs(out[2 * 100]), 0.3f); // 2 ms in: still on its way down
-    EXPECT_NEAR(Peak(out, 2 * 480), 0.5f * std::pow(10.0f, -0.75f), 1e-5f);
+    EXPECT_NEAR(Peak(out, 2 * 480), 0.5f * std::pow(10.0f, -0.75f), kStep);
 }
 
 TEST_F(MixerTest, PausingOneSourceLeavesAnotherPlayingAndResumesWhereItWas) {
@@ -153,10 +156,10 @@ TEST_F(MixerTest, PausingOneSourceLeavesAnotherPlayingAndResumesWhereItWas) {
     together.Pause(b);
     EXPECT_EQ(together.activeVoices(), 1u);
     t = Pull(together, 0.2);
-    const std::vector<float>& low = bank.Find("low")->samples;
+    const auto& low = bank.Find("low")->samples;
     const std::size_t at = kRate / 10 + 240;
     for (std::size_t i = 2 * 480; i < t.size(); i += 2)
-        ASSERT_EQ(t[i], low[at + i / 2]) << i;
+        ASSERT_EQ(t[i], static_cast<float>(low[at + i / 2]) * platform::kSampleUnit) << i;
 }
 
 TEST_F(MixerTest, StopEndsOnlyThatSourceAndALoopingPlayReplacesTheSourcesLastOne) {
@@ -165,7 +168,7 @@ TEST_F(MixerTest, StopEndsOnlyThatSourceAndALoopingPlayReplacesTheSourcesLastOne
     m.Play(b, AudioClip{"high"}, false);
     m.Stop(a);
     EXPECT_EQ(m.activeVoices(), 1u);
-    EXPECT_NEAR(Peak(Pull(m, 0.1), 2 * 480), 0.25f, 1e-6f);
+    EXPECT_NEAR(Peak(Pull(m, 0.1), 2 * 480), 0.25f, kStep);
 
     m.Play(music, AudioClip{"song"}, true);
     m.Play(music, AudioClip{"song"}, true);   // the scene's music, started again
@@ -207,11 +210,11 @@ TEST_F(MixerTest, MuteLetsTimePassSuspendHoldsItAndMasterScales) {
     EXPECT_EQ(Peak(Pull(suspended, 0.05)), 0.0f);
     EXPECT_EQ(suspended.activeVoices(), 1u);
     suspended.SetSuspended(false);
-    EXPECT_NEAR(Peak(Pull(suspended, 0.05)), 0.5f, 1e-6f); // the whole sound, still to come
+    EXPECT_NEAR(Peak(Pull(suspended, 0.05)), 0.5f, kStep); // the whole sound, still to come
     EXPECT_LT(Peak(Pull(muted, 0.05)), 0.5f);              // faded out in 5 ms
     EXPECT_EQ(muted.activeVoices(), 0u);                   // and over meanwhile
 
-    EXPECT_NEAR(Peak(Pull(plain, 0.05)), 0.25f, 1e-6f);
+    EXPECT_NEAR(Peak(Pull(plain, 0.05)), 0.25f, kStep);
 }
 
 // ---- The bank and the engine ---------------------------------------------------------

@@ -39,6 +39,17 @@ MusicDesc Song(const json& j) {
     return m;
 }
 
+// A song's samples as numbers (the synthesiser keeps them in 16 bits).
+void RenderSong(const MusicDesc& m, std::vector<float>& out, std::vector<float>& intro) {
+    std::vector<platform::Sample> s, i;
+    platform::RenderMusic(m, s, i);
+    auto value = [](platform::Sample x) { return static_cast<float>(x) * platform::kSampleUnit; };
+    out.resize(s.size());
+    std::transform(s.begin(), s.end(), out.begin(), value);
+    intro.resize(i.size());
+    std::transform(i.begin(), i.end(), intro.begin(), value);
+}
+
 // Upward zero crossings per second, over whole periods between the first and the last.
 double FrequencyOf(const std::vector<float>& s) {
     std::vector<std::size_t> ups;
@@ -154,7 +165,7 @@ json SimpleSong() {
 TEST(SynthTest, SongPlaysItsNotesOnTheRowsAndLoopsWithoutASeam) {
     const MusicDesc m = Song(SimpleSong());
     std::vector<float> s, intro;
-    platform::RenderMusic(m, s, intro);
+    RenderSong(m, s, intro);
     // 16 rows of an eighth of a second (120 beats a minute, 4 rows a beat).
     ASSERT_EQ(s.size(), 16u * 6000u);
     EXPECT_NEAR(FrequencyOf({s.begin() + 500, s.begin() + 12000}), 440, 2);      // A4, held
@@ -176,7 +187,7 @@ TEST(SynthTest, SongPlaysItsNotesOnTheRowsAndLoopsWithoutASeam) {
     // A song that does not loop keeps its last tail and ends in silence.
     json once = SimpleSong();
     once["loop"] = false;
-    platform::RenderMusic(Song(once), s, intro);
+    RenderSong(Song(once), s, intro);
     EXPECT_TRUE(intro.empty());
     ASSERT_GT(s.size(), 16u * 6000u);
     EXPECT_LT(std::fabs(s.back()), 0.01f);
@@ -188,7 +199,7 @@ TEST(SynthTest, ANewNoteCutsTheLastOneWithoutAClick) {
     j["patterns"][0]["channels"][0]["rows"] = {"A4", "A5", "A4", "A5", "A4", "A5", "A4", "A5"};
     j["instruments"]["lead"]["attack"] = 0.002;
     std::vector<float> s, intro;
-    platform::RenderMusic(Song(j), s, intro);
+    RenderSong(Song(j), s, intro);
     const float smooth = 2.0f * 3.14159f * 880.0f / 48000.0f * 0.5f * 1.05f;
     EXPECT_LT(MaxStep(s, true), smooth * 1.6f); // old and new overlap for 5 ms
 }
@@ -199,7 +210,7 @@ TEST(SynthTest, ChannelsOfAPatternPlayTogether) {
     j["patterns"][0]["channels"].push_back(
         {{"instrument", "bass"}, {"rows", {"A2", "-", "-", "-", "-", "-", "-", "-"}}});
     std::vector<float> s, intro;
-    platform::RenderMusic(Song(j), s, intro);
+    RenderSong(Song(j), s, intro);
     // Late in row 2, once the lead's tail is gone, only the bass sounds: a square of 0.25.
     EXPECT_NEAR(*std::max_element(s.begin() + 16900, s.begin() + 18000), 0.25f, 1e-4f);
 }

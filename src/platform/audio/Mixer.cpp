@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,25 +131,26 @@ void Mixer::MixVoice(Voice& v, float* out, std::size_t frames) {
             if (v.paused) return; // held where it is until resumed
         }
         const bool intro = v.firstPass && v.pos < clip.intro.size();
-        const float* src = intro ? clip.intro.data() : clip.samples.data();
+        const Sample* src = intro ? clip.intro.data() : clip.samples.data();
         const std::size_t end = intro ? clip.intro.size() : length;
         std::size_t n = std::min(end - v.pos, frames - done);
         float* dst = out + 2 * done;
-        const float* s = src + v.pos;
+        const Sample* s = src + v.pos;
         if (v.rampLeft > 0) {
             n = std::min(n, v.rampLeft);
             float g = v.gain;
             for (std::size_t i = 0; i < n; ++i) {
                 g += v.step;
-                dst[2 * i] += s[i] * g;
-                dst[2 * i + 1] += s[i] * g;
+                const float x = static_cast<float>(s[i]) * (g * kSampleUnit);
+                dst[2 * i] += x;
+                dst[2 * i + 1] += x;
             }
             v.rampLeft -= n;
             v.gain = v.rampLeft == 0 ? v.target : g;
         } else if (v.gain != 0.0f) {
-            const float g = v.gain;
+            const float g = v.gain * kSampleUnit;
             for (std::size_t i = 0; i < n; ++i) {
-                const float x = s[i] * g;
+                const float x = static_cast<float>(s[i]) * g;
                 dst[2 * i] += x;
                 dst[2 * i + 1] += x;
             }

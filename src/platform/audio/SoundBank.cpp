@@ -1,7 +1,6 @@
 #include "platform/audio/SoundBank.h"
 
 #include "platform/assets/AssetLibrary.h"
-#include "platform/audio/Synth.h"
 
 #include <algorithm>
 #include <set>
@@ -70,7 +69,10 @@ void SoundBank::Add(const std::string& name, const SoundDesc& sound) {
     SoundClip& clip = Slot(name);
     clip.music = false;
     clip.intro.clear();
-    RenderSound(sound, clip.samples);
+    std::vector<float> samples;
+    RenderSound(sound, samples);
+    clip.samples.resize(samples.size());
+    std::transform(samples.begin(), samples.end(), clip.samples.begin(), ToSample);
 }
 
 void SoundBank::Add(const std::string& name, const MusicDesc& song) {

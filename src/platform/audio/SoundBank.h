@@ -3,6 +3,7 @@
 // 48 kHz mono samples, looked up by clip name.
 
 #include "platform/audio/SoundFormat.h"
+#include "platform/audio/Synth.h"
 
 #include <filesystem>
 #include <string>
@@ -16,10 +17,10 @@ struct LoadError;
 
 struct SoundClip {
     std::string name;
-    std::vector<float> samples; // mono, 48 kHz, -1..1
+    std::vector<Sample> samples; // mono, 48 kHz, steps of kSampleUnit
     // A looping song: its first samples as they sound the first time round, before the
     // tails of its last notes ring into them (see RenderMusic). Empty otherwise.
-    std::vector<float> intro;
+    std::vector<Sample> intro;
     bool music = false;
 };
 

@@ -205,34 +205,47 @@ struct Play {
     const float* wave;
 };
 
-// Adds every play into out[0, length), where out[i] is the song's sample base + i.
-void AddPlays(const std::vector<Play>& plays, std::size_t base, float* out, std::size_t length) {
-    float gains[kBlock];
-    std::size_t next = 0; // plays are in order of their start
-    std::vector<const Play*> active;
-    for (std::size_t b0 = 0; b0 < length; b0 += kBlock) {
-        const std::size_t b1 = std::min(length, b0 + kBlock);
-        while (next < plays.size() && plays[next].start < base + b1)
-            active.push_back(&plays[next++]);
-        for (std::size_t k = 0; k < active.size();) {
-            const Play& p = *active[k];
-            const std::size_t from = std::max(base + b0, p.start) - p.start; // within the play
-            const std::size_t to = std::min(base + b1, p.start + p.env.length) - p.start;
+// Adds the plays that sound in a stretch of the song into a block, stretch after stretch
+// (each one later than the last), keeping the plays that may still sound.
+class Sweep {
+  public:
+    explicit Sweep(const std::vector<Play>& plays) : plays_(plays) {}
+
+    // Adds samples [at, at + n) of the song (n <= kBlock) into block[0, n).
+    void Add(std::size_t at, std::size_t n, float* block) {
+        const std::size_t end = at + n;
+        while (next_ < plays_.size() && plays_[next_].start < end)
+            active_.push_back(&plays_[next_++]);
+        float gains[kBlock];
+        for (std::size_t k = 0; k < active_.size();) {
+            const Play& p = *active_[k];
+            const std::size_t from = std::max(at, p.start) - p.start; // within the play
+            const std::size_t to = std::min(end, p.start + p.env.length) - p.start;
             if (from < to) {
                 p.env.Gains(from, to - from, gains);
-                float* dst = out + (p.start + from - base);
+                float* dst = block + (p.start + from - at);
                 const float* src = p.wave + from;
                 for (std::size_t i = 0; i < to - from; ++i)
                     dst[i] += src[i] * gains[i];
             }
-            if (p.start + p.env.length <= base + b1) {
-                active[k] = active.back();
-                active.pop_back();
+            if (p.start + p.env.length <= end) {
+                active_[k] = active_.back();
+                active_.pop_back();
             } else {
                 ++k;
             }
         }
     }
+
+  private:
+    const std::vector<Play>& plays_;
+    std::size_t next_ = 0; // plays are in order of their start
+    std::vector<const Play*> active_;
+};
+
+void Store(const float* block, std::size_t n, Sample* out) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = ToSample(block[i]);
 }
 
 } // namespace
@@ -250,7 +263,7 @@ void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
     }
 }
 
-void RenderMusic(const MusicDesc& music, std::vector<float>& out, std::vector<float>& intro) {
+void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<Sample>& intro) {
     out.clear();
     intro.clear();
     const std::size_t rowSamples = static_cast<std::size_t>(music.SamplesPerRow(kSynthRate));
@@ -329,20 +342,37 @@ void RenderMusic(const MusicDesc& music, std::vector<float>& out, std::vector<fl
     std::stable_sort(plays.begin(), plays.end(),
                      [](const Play& a, const Play& b) { return a.start < b.start; });
 
+    // Block by block into 16-bit samples, each written once.
+    float block[kBlock];
+    Sweep sweep(plays);
     if (!music.loop) {
-        out.assign(end, 0.0f);
-        AddPlays(plays, 0, out.data(), end);
+        out.resize(end);
+        for (std::size_t b0 = 0; b0 < end; b0 += kBlock) {
+            const std::size_t n = std::min(kBlock, end - b0);
+            std::fill(block, block + n, 0.0f);
+            sweep.Add(b0, n, block);
+            Store(block, n, out.data() + b0);
+        }
         return;
     }
-    // Round the loop: what rings past the end goes on at the start.
-    out.assign(period, 0.0f);
-    std::vector<float> tail(end - period, 0.0f);
-    AddPlays(plays, 0, out.data(), period);
-    AddPlays(plays, period, tail.data(), tail.size());
-    intro.assign(out.begin(),
-                 out.begin() + static_cast<std::ptrdiff_t>(std::min(tail.size(), period)));
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        out[i % period] += tail[i];
+    // Round the loop: what rings past the end goes on at the start. The start's first
+    // time, before anything rang, is the intro.
+    const std::size_t tail = end - period;
+    out.resize(period);
+    intro.resize(std::min(tail, period));
+    // One sweep per time round (more than one only when tails outlast the song).
+    std::vector<Sweep> rounds((tail + period - 1) / period, Sweep(plays));
+    for (std::size_t b0 = 0; b0 < period; b0 += kBlock) {
+        const std::size_t n = std::min(kBlock, period - b0);
+        std::fill(block, block + n, 0.0f);
+        sweep.Add(b0, n, block);
+        if (b0 < intro.size()) Store(block, std::min(n, intro.size() - b0), intro.data() + b0);
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            const std::size_t at = (r + 1) * period + b0;
+            if (at < end) rounds[r].Add(at, std::min(n, end - at), block);
+        }
+        Store(block, n, out.data() + b0);
+    }
 }
 
 } // namespace platform

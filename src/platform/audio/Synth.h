@@ -4,19 +4,31 @@
 
 #include "platform/audio/SoundFormat.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
 
 constexpr int kSynthRate = 48000; // samples per second
 
-// The whole sound: attack + decay + sustain + release seconds of samples.
+// Songs are kept as 16-bit samples of full scale 2 (channels may add up above 1; the
+// mixer's clipper takes care of that): half the memory of floats, for minutes of music.
+using Sample = std::int16_t;
+constexpr float kSampleUnit = 2.0f / 32767.0f; // the value of one step
+// Rounded to the nearest step, held at full scale (NaN gives full scale, never undefined).
+inline Sample ToSample(float v) {
+    const float steps = std::max(-32767.0f, std::min(32767.0f, v * (1.0f / kSampleUnit)));
+    return static_cast<Sample>(static_cast<int>(steps + (steps < 0.0f ? -0.5f : 0.5f)));
+}
+
+// The whole sound: attack + decay + sustain + release seconds of samples in -1..1.
 void RenderSound(const SoundDesc& sound, std::vector<float>& out);
 
 // A song. A looping song comes out as one period whose end joins its start (the tails
 // of the last notes ring on into its first samples) and, in `intro`, the first samples
 // as they sound the first time, before anything rang. A song that does not loop comes
 // out whole, its last notes' tails included, and `intro` is empty.
-void RenderMusic(const MusicDesc& music, std::vector<float>& out, std::vector<float>& intro);
+void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<Sample>& intro);
 
 } // namespace platform
