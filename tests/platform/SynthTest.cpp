@@ -194,6 +194,44 @@ TEST(SynthTest, SongPlaysItsNotesOnTheRowsAndLoopsWithoutASeam) {
     EXPECT_LT(MaxStep(s, false), smooth);
 }
 
+TEST(SynthTest, ASongIsTheSumOfItsNotes) {
+    // Notes shorter than a row sound as the instrument does on its own, wherever they are:
+    // repeated rows, shared pitches and the blocks they are added in change nothing.
+    json j = SimpleSong();
+    j["instruments"]["lead"] = json::parse(
+        R"({"wave": "square", "attack": 0.005, "sustain": 0.05, "release": 0.02, "volume": 0.4})");
+    j["instruments"]["low"] = json::parse(
+        R"({"wave": "triangle", "decay": 0.06, "sustain": 0.01, "sustainLevel": 0.5, "volume": 0.3})");
+    j["patterns"][0]["channels"][0]["rows"] = {"C4", ".", "E4", "G4", "C4", "-", ".", "E4"};
+    j["patterns"][0]["channels"].push_back(
+        {{"instrument", "low"}, {"rows", {"C2", "C2", ".", "G2", "-", "C2", "C2", "."}}});
+    j["order"] = {0, 0, 0};
+    j["loop"] = false;
+    const MusicDesc m = Song(j);
+    std::vector<float> song, intro;
+    RenderSong(m, song, intro);
+    ASSERT_EQ(song.size(), 24u * 6000u);
+
+    std::vector<float> expected(song.size(), 0.0f), note;
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t c = 0; c < 2; ++c)
+            for (std::size_t r = 0; r < 8; ++r) {
+                int n = 0;
+                if (!platform::ParseNote(j["patterns"][0]["channels"][c]["rows"][r], n)) continue;
+                SoundDesc d =
+                    m.instruments[static_cast<std::size_t>(m.patterns[0].channels[c].instrument)];
+                d.freq = static_cast<float>(platform::NoteFrequency(n));
+                platform::RenderSound(d, note);
+                const std::size_t at = (static_cast<std::size_t>(round) * 8 + r) * 6000;
+                for (std::size_t i = 0; i < note.size(); ++i)
+                    expected[at + i] += note[i];
+            }
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < song.size(); ++i)
+        worst = std::max(worst, std::fabs(song[i] - expected[i]));
+    EXPECT_LT(worst, 1.5f * platform::kSampleUnit);
+}
+
 TEST(SynthTest, ANewNoteCutsTheLastOneWithoutAClick) {
     json j = SimpleSong();
     j["patterns"][0]["channels"][0]["rows"] = {"A4", "A5", "A4", "A5", "A4", "A5", "A4", "A5"};

@@ -1,6 +1,7 @@
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -203,6 +204,8 @@ struct Play {
     std::size_t start;
     Envelope env;
     const float* wave;
+    int instrument;
+    int note;
 };
 
 // Adds the plays that sound in a stretch of the song into a block, stretch after stretch
@@ -320,7 +323,8 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
     for (const auto& track : events)
         for (const NoteEvent& e : track) {
             const SoundDesc& d = music.instruments[static_cast<std::size_t>(e.instrument)];
-            plays.push_back({e.start, MakeEnvelope(d, e.gate, e.cut), nullptr});
+            plays.push_back(
+                {e.start, MakeEnvelope(d, e.gate, e.cut), nullptr, e.instrument, e.note});
             std::size_t& n = longest[{e.instrument, e.note}];
             n = std::max(n, plays.back().env.length);
         }
@@ -342,36 +346,56 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
     std::stable_sort(plays.begin(), plays.end(),
                      [](const Play& a, const Play& b) { return a.start < b.start; });
 
-    // Block by block into 16-bit samples, each written once.
+    // Row by row into 16-bit samples, each written once. A row whose notes are the same
+    // as an earlier row's, at the same places in them, sounds the same: it is copied
+    // (songs repeat their patterns, and their patterns their bars).
+    const std::size_t tail = music.loop ? end - period : 0;
+    const std::size_t length = music.loop ? period : end;
+    out.resize(length);
+    intro.resize(std::min(tail, period));
     float block[kBlock];
     Sweep sweep(plays);
-    if (!music.loop) {
-        out.resize(end);
-        for (std::size_t b0 = 0; b0 < end; b0 += kBlock) {
-            const std::size_t n = std::min(kBlock, end - b0);
+    // One sweep per time round the loop (more than one only when tails outlast the song).
+    std::vector<Sweep> rounds((tail + period - 1) / period, Sweep(plays));
+    using Sign = std::array<std::int64_t, 6>;
+    std::map<std::vector<Sign>, std::size_t> seen; // what a row plays -> its first sample
+    std::vector<Sign> sign;
+    std::vector<const Play*> live;
+    std::size_t next = 0;
+    for (std::size_t r0 = 0; r0 < length; r0 += rowSamples) {
+        const std::size_t r1 = std::min(length, r0 + rowSamples);
+        while (next < plays.size() && plays[next].start < r1)
+            live.push_back(&plays[next++]);
+        live.erase(std::remove_if(live.begin(), live.end(),
+                                  [&](const Play* p) { return p->start + p->env.length <= r0; }),
+                   live.end());
+        if (r0 >= tail) { // rows the loop's tails ring into are their own
+            sign.assign(1, Sign{static_cast<std::int64_t>(r1 - r0), 0, 0, 0, 0, 0});
+            for (const Play* p : live)
+                sign.push_back({static_cast<std::int64_t>(p->start) - static_cast<std::int64_t>(r0),
+                                p->instrument, p->note, static_cast<std::int64_t>(p->env.holdEnd),
+                                static_cast<std::int64_t>(p->env.cut),
+                                static_cast<std::int64_t>(p->env.length)});
+            std::sort(sign.begin() + 1, sign.end());
+            auto [it, fresh] = seen.emplace(sign, r0);
+            if (!fresh) {
+                std::copy(out.begin() + static_cast<std::ptrdiff_t>(it->second),
+                          out.begin() + static_cast<std::ptrdiff_t>(it->second + (r1 - r0)),
+                          out.begin() + static_cast<std::ptrdiff_t>(r0));
+                continue;
+            }
+        }
+        for (std::size_t b0 = r0; b0 < r1; b0 += kBlock) {
+            const std::size_t n = std::min(kBlock, r1 - b0);
             std::fill(block, block + n, 0.0f);
             sweep.Add(b0, n, block);
+            if (b0 < intro.size()) Store(block, std::min(n, intro.size() - b0), intro.data() + b0);
+            for (std::size_t r = 0; r < rounds.size(); ++r) {
+                const std::size_t at = (r + 1) * period + b0;
+                if (at < end) rounds[r].Add(at, std::min(n, end - at), block);
+            }
             Store(block, n, out.data() + b0);
         }
-        return;
-    }
-    // Round the loop: what rings past the end goes on at the start. The start's first
-    // time, before anything rang, is the intro.
-    const std::size_t tail = end - period;
-    out.resize(period);
-    intro.resize(std::min(tail, period));
-    // One sweep per time round (more than one only when tails outlast the song).
-    std::vector<Sweep> rounds((tail + period - 1) / period, Sweep(plays));
-    for (std::size_t b0 = 0; b0 < period; b0 += kBlock) {
-        const std::size_t n = std::min(kBlock, period - b0);
-        std::fill(block, block + n, 0.0f);
-        sweep.Add(b0, n, block);
-        if (b0 < intro.size()) Store(block, std::min(n, intro.size() - b0), intro.data() + b0);
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            const std::size_t at = (r + 1) * period + b0;
-            if (at < end) rounds[r].Add(at, std::min(n, end - at), block);
-        }
-        Store(block, n, out.data() + b0);
     }
 }
 
