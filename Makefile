@@ -7,7 +7,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 DEMO_DATA ?= build/demo-data
 
-.PHONY: all deps configure build play test bench asan format clean wasm-test
+.PHONY: all deps configure build play test bench asan format clean wasm-test screenshots
 
 all: build
 
@@ -56,6 +56,10 @@ wasm-test: build
 	cmake --build --preset wasm -j $(JOBS)
 	ctest --preset wasm -j $(JOBS)
 	scripts/wasm-same-dumps.sh build/default/fivelanes build/wasm/fivelanes-headless-node
+
+# PNGs of the main screens (tools/screens/*.scenario) in build/screenshots/.
+screenshots: build
+	scripts/screenshots.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -163,10 +163,12 @@ def camera(music):
                id="camera", tag="MainCamera", position=[0, 0, -10])
 
 
-def character_display(prefix, component):
-    """The ten characters as children, one of them shown by a display component."""
-    kids = [obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15)], id=prefix + c,
-                active=(c == "Snail"))
+def character_display(prefix, component, flash=False):
+    """The ten characters as children, one of them shown by a display component. In a run
+    they flash white when hit (the camera's "shake2" trigger)."""
+    extra = {"flashAnimator": "#camera", "flashTrigger": "shake2", "flashTime": 0.15} if flash else {}
+    kids = [obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15, **extra)],
+                id=prefix + c, active=(c == "Snail"))
             for c in CHARACTERS]
     refs = {c: "#" + prefix + c for c in CHARACTERS}
     return comp(component, **refs), kids
@@ -193,12 +195,12 @@ PPU = 75
 # Background theme of each level; the tutorial plays in the first one.
 LEVEL_THEME = {1: "meadow", 2: "meadow", 3: "forest", 4: "forest", 5: "sea", 6: "sea",
                7: "snow", 8: "snow", 9: "lava", 10: "lava"}
-# Layers of a theme: sprite suffix, height in art pixels, art row (from the top of the
-# view) of its bottom edge, sorting order.
-BACKGROUND_LAYERS = [("far", None, 150, -20), ("near", None, 180, -10)]
+# Layers of a theme: sprite suffix, scroll speed (units a second, to the left; hazards and
+# coins pass at 1.4 and more, so both layers stay behind them), art row (from the top of
+# the view) of its bottom edge, sorting order.
+BACKGROUND_LAYERS = [("far", 0.15, 150, -20), ("near", 0.5, 180, -10)]
 LAYER_HEIGHT = {"far": {"meadow": 48, "forest": 64, "sea": 40, "snow": 64, "lava": 56},
                 "near": {"meadow": 32, "forest": 32, "sea": 32, "snow": 32, "lava": 32}}
-LAYER_WIDTH = 160  # art pixels: a layer repeats every half view
 # Music of each level: three pieces shared among the ten, by their themes.
 LEVEL_MUSIC = {1: "music_level", 2: "music_level", 3: "music_level", 4: "music_level",
                5: "music_level2", 6: "music_level2", 7: "music_level2", 8: "music_level2",
@@ -213,14 +215,12 @@ def background(theme):
     (lanes are 0.5 units apart around y = 0)."""
     kids = [obj("Sky", [comp("SpriteRenderer", sprite="bg_%s_sky" % theme, order=-30,
                              size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])])]
-    for layer, _, bottom, order in BACKGROUND_LAYERS:
+    for layer, speed, bottom, order in BACKGROUND_LAYERS:
         h = LAYER_HEIGHT[layer][theme]
         y = round(VIEW_HEIGHT / 2 - (bottom - h / 2) / PPU, 4)
-        half = LAYER_WIDTH / PPU / 2
-        for i, x in enumerate((-half, half)):
-            kids.append(obj("%s%d" % (layer.capitalize(), i + 1), [
-                comp("SpriteRenderer", sprite="bg_%s_%s" % (theme, layer), order=order)],
-                position=[round(x, 4), y, 0]))
+        kids.append(obj(layer.capitalize(), [
+            comp("SpriteRenderer", sprite="bg_%s_%s" % (theme, layer), order=order,
+                 scroll=-speed, tile=True)], position=[0, y, 0]))
     for i, y in enumerate((0.75, 0.25, -0.25, -0.75)):
         kids.append(obj("LaneLine%d" % (i + 1), [comp("SpriteRenderer", sprite="lane_line",
                                                      order=-5)], position=[0, y, 0]))
@@ -240,7 +240,7 @@ def bounds(theme):
 
 
 def player(health, extra_children=(), extra_components=()):
-    display, kids = character_display("char", "SelectionMainChar")
+    display, kids = character_display("char", "SelectionMainChar", flash=True)
     images, refs = hearts()
     controller = comp("PlayerController", positionY=0.5, speed=6, maxHeight=0.9, minHeight=-0.9,
                       health=health, numOfHearts=3, hearts=refs, fullHearts="heart_full",
@@ -565,10 +565,11 @@ def trail_carousel():
                                        audioSource="#" + entry_id, buySound="buy",
                                        chooseSound="choose", numOfTrail=number)],
                         shop_entry_buttons(prefix, entry_id, "TrailManager", "Gold"), id=entry_id)
+        # The trail carousel only moves its items, so every one draws: the one at the
+        # centre is seen, the others wait out of view.
         pos = TRAIL_SPOT if i == 0 else OFF_SCREEN
-        items.append(obj(t, [comp("SpriteRenderer", sprite="trail_%d" % (i + 1), order=15,
-                                   enabled=(i == 0))], [entry], id="tc" + t,
-                         position=pos))
+        items.append(obj(t, [comp("SpriteRenderer", sprite="trail_%d" % (i + 1), order=15)],
+                         [entry], id="tc" + t, position=pos))
     refs = {t: "#tc" + t for t in TRAILS}
     return obj("TrailShop", [comp("SelectionTrail", **refs)], items, id="trailShop", active=True)
 
