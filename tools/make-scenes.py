@@ -99,13 +99,21 @@ CLICK = ("#clicker", "ButtonFX.ClickSound")
 # Text sizes: the font draws at round(size / 9) canvas px per font pixel, so 36 puts it on
 # the art's 4 px grid, 72 at twice that for titles, 18 at half for small print.
 TEXT, TITLE, SMALL = 36, 72, 18
-# Ink colours of the palette (assets/palettes/game.json) for text.
-WHITE, CREAM, INK = "#fbf7ef", "#fff4b8", "#1a1423"
+# Ink colours of the palette (assets/palettes/game.json) for text; white, the text's own
+# colour, is left unset.
+WHITE, CREAM, INK = None, "#fff4b8", "#1a1423"
+
+
+def text_comp(text, size, align="center", color=WHITE):
+    c = comp("Text", text=text, size=size, align=align)
+    if color:
+        c["color"] = color
+    return c
 
 
 def label(name, text, anchor, pos, size=(240, 48), id=None, font=TEXT, align="center",
           active=True, color=WHITE, pivot=None):
-    return obj(name, [comp("Text", text=text, size=font, align=align, color=color)], id=id,
+    return obj(name, [text_comp(text, font, align, color)], id=id,
                rect=rect(list(anchor), list(pos), list(size), pivot), active=active)
 
 
@@ -138,7 +146,7 @@ def button(name, sprite, anchor, pos, on_click, size=(240, 64), id=None, caption
         children.append(image("Icon", icon, [0, 0.5], [8, 0], (16, 16), pivot=[0, 0.5]))
     if caption:
         inset = 72 if icon else 0
-        children.append(obj("Caption", [comp("Text", text=caption, size=font, color=WHITE)],
+        children.append(obj("Caption", [text_comp(caption, font)],
                             rect=rect([0.5, 0.5], [inset / 2, 0], [size[0] - inset - 16, size[1]])))
     return obj(name, [comp("Image", sprite=sprite), b], children + list(extra), id=id,
                rect=rect(list(anchor), list(pos), list(size), pivot), active=active)
@@ -206,8 +214,8 @@ LEVEL_MUSIC = {1: "music_level", 2: "music_level", 3: "music_level", 4: "music_l
                5: "music_level2", 6: "music_level2", 7: "music_level2", 8: "music_level2",
                9: "music_level3", 10: "music_level3"}
 # Colour of the text over a theme's sky: dark ink on the light skies, white on the dark.
-THEME_TEXT = {"meadow": "#1a1423", "forest": "#fbf7ef", "sea": "#1a1423", "snow": "#1a1423",
-              "lava": "#fbf7ef"}
+THEME_TEXT = {"meadow": "#1a1423", "forest": None, "sea": "#1a1423", "snow": "#1a1423",
+              "lava": None}
 
 
 def background(theme):
@@ -756,13 +764,17 @@ def menu():
 
 
 def write(rel, data, compact=False):
+    """Scenes and templates go out compact (they ship to phones), one object of a scene's
+    list per line so that a diff still shows which object changed."""
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    dense = dict(separators=(",", ":"))
     with open(path, "w") as f:
-        if compact:
-            json.dump(data, f)
+        if "objects" in data:
+            f.write('{"objects":[\n' + ",\n".join(json.dumps(o, **dense) for o in data["objects"])
+                    + "\n]}")
         else:
-            json.dump(data, f, indent=1)
+            json.dump(data, f, **dense)
         f.write("\n")
 
 
