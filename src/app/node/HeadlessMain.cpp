@@ -3,6 +3,7 @@
 // same way and expect the same results.
 
 #include "frontend/common/Boot.h"
+#include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "platform/core/Engine.h"
 #include "os/posix/PosixStoreFiles.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     platform::Engine& engine = session.engine();
 
     headless::ScenarioRunner runner(engine);
+    headless::AddDrawCommands(runner);
     int status = 0;
     if (!runner.RunFile(script)) {
         std::cerr << runner.error() << "\n";
