@@ -5,8 +5,8 @@
 #include "frontend/common/Boot.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
-#include "platform/core/Engine.h"
 #include "os/posix/PosixStoreFiles.h"
+#include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
