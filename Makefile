@@ -61,6 +61,14 @@ wasm-test: build
 screenshots: build
 	scripts/screenshots.sh
 
+# Every fuzzer for SECONDS seconds each (clang-14 with libFuzzer, ASan + UBSan).
+SECONDS ?= 60
+.PHONY: fuzz
+fuzz: deps
+	cmake --preset fuzz -DFIVELANES_WERROR=$(WERROR)
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz.sh $(SECONDS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

@@ -26,6 +26,9 @@ packages=(
     # The browser's build: emscripten, and node to run it.
     emscripten
     nodejs
+    # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
+    clang-14
+    libclang-rt-14-dev
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
