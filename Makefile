@@ -7,7 +7,8 @@ WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 DEMO_DATA ?= build/demo-data
 
-.PHONY: all deps configure build play test bench asan format clean wasm-test screenshots
+.PHONY: all deps configure build play test bench asan format clean wasm-test screenshots \
+	web serve web-test web-figures
 
 all: build
 
@@ -68,6 +69,23 @@ fuzz: deps
 	cmake --preset fuzz -DFIVELANES_WERROR=$(WERROR)
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz.sh $(SECONDS)
+
+# The browser's page: a static site in build/web; `make serve` shows it on this machine
+# (SERVE_ARGS="--bind 0.0.0.0" for a phone on the same network).
+SERVE_ARGS ?=
+web: deps
+	cmake --preset wasm -DFIVELANES_WERROR=$(WERROR)
+	cmake --build --preset wasm --target web -j $(JOBS)
+
+serve: web
+	tools/serve-web.py $(SERVE_ARGS) build/web
+
+# The page in headless Chromium (tests/web), and its figures for the README.
+web-test: web
+	node --test tests/web/
+
+web-figures: web
+	node tests/web/figures.mjs
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

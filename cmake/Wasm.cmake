@@ -21,3 +21,6 @@ target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${FIVELANES_HOST_HEADER
 # The loaders report errors in files by exceptions.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# emcc's JavaScript passes find Debian's node modules (acorn) only through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -29,6 +29,8 @@ packages=(
     # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
     clang-14
     libclang-rt-14-dev
+    # The page's tests: Debian's Chromium, driven by playwright-core from npm.
+    chromium
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
@@ -39,7 +41,22 @@ for pkg in "${packages[@]}"; do
     fi
 done
 
+# The page tests' npm packages, exactly as tests/web/package-lock.json pins them; done
+# again only when the lock file changed.
+npm_packages() {
+    local dir tests_web stamp
+    dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    tests_web=$dir/tests/web
+    stamp=$tests_web/node_modules/.fivelanes-lock
+    [[ -f $tests_web/package-lock.json ]] || return 0
+    if cmp -s "$tests_web/package-lock.json" "$stamp"; then return 0; fi
+    echo "setup-deps: npm ci in tests/web"
+    (cd "$tests_web" && npm ci --no-audit --no-fund --ignore-scripts)
+    cp "$tests_web/package-lock.json" "$stamp"
+}
+
 if [[ ${#missing[@]} -eq 0 ]]; then
+    npm_packages
     exit 0
 fi
 
@@ -59,3 +76,5 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get "${apt_opts[@]}" install --no-install-recommends "${missing[@]}"
+
+npm_packages

@@ -1,0 +1,47 @@
+#include "os/web/WebHost.h"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+// JavaScript from here on: clang-format would split its operators.
+// clang-format off
+EM_JS(int, fl_online, (), {
+    if (typeof navigator === "undefined" || navigator.onLine === undefined) return 1;
+    return navigator.onLine ? 1 : 0;
+});
+
+EM_JS(int, fl_open_tab, (const char* url), {
+    var address = UTF8ToString(url);
+    var scheme = "";
+    try {
+        scheme = new URL(address).protocol;
+    } catch (e) {
+        return 0;
+    }
+    if (scheme !== "http:" && scheme !== "https:" && scheme !== "mailto:") return 0;
+    // With noopener, window.open returns null even when the tab opened.
+    window.open(address, "_blank", "noopener,noreferrer");
+    return 1;
+});
+
+EM_JS(void, fl_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
+// clang-format on
+
+} // namespace
+
+namespace platform {
+
+Network::Probe MakeBrowserNetworkProbe() {
+    return [] { return fl_online() != 0 ? Reachability::LocalNetwork : Reachability::None; };
+}
+
+bool OpenInNewTab(const std::string& url) {
+    return fl_open_tab(url.c_str()) != 0;
+}
+
+void ConsoleWarning(const std::string& line) {
+    fl_console_warn(line.c_str());
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+// The web build's figures for the README, measured in one run (`make web-figures`):
+// what a first visit transfers (gzipped), navigation to the first drawn frame, and the
+// work of one frame on a busy level over 600 frames, read with performance.now().
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const site = process.env.FIVELANES_WEB || path.join(root, "build/web");
+
+// The service worker fetches every file of the site on the first visit.
+let transfer = 0;
+for (const name of fs.readdirSync(site))
+  transfer += zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
+
+const server = spawn("python3", [path.join(root, "tools/serve-web.py"), "--port", "0", site]);
+const address = await new Promise((resolve) => {
+  let text = "";
+  server.stdout.on("data", (d) => {
+    text += d;
+    const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
+    if (m) resolve(m[0]);
+  });
+});
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fivelanes-figures-"));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: "/usr/bin/chromium", headless: true, hasTouch: true,
+  args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  viewport: { width: 1280, height: 720 },
+});
+try {
+  const page = context.pages()[0] || (await context.newPage());
+  await page.goto(address);
+  await page.evaluate(() => window.fivelanes.ready);
+  await page.waitForFunction(() => performance.getEntriesByName("fivelanes-first-frame").length > 0);
+  const firstFrame = await page.evaluate(
+    () => performance.getEntriesByName("fivelanes-first-frame")[0].startTime);
+
+  // The last level, open from the start: the busiest.
+  await page.evaluate(() => localStorage.setItem("fivelanes/settings.json",
+    JSON.stringify({ format: 1, ints: { ShoweFirst: 1, OpenLevel10: 1 }, floats: {} })));
+  await page.reload();
+  await page.evaluate(() => window.fivelanes.ready);
+  await page.waitForFunction(() => window.fivelanes.snapshot().scene === "Menu");
+  await page.waitForTimeout(300);
+  const list = await page.evaluate(() => window.fivelanes.draw());
+  const entry = list.items.find((i) => i.object === "Level10Entry/Open");
+  const [x, y, w, h] = entry.dest;
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x + w / 2, y: y + h / 2, id: 0 }] });
+  await page.waitForTimeout(100);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForFunction(() => {
+    const s = window.fivelanes.snapshot();
+    return s.scene === "Level10" && s.levelTime > 2;
+  }, null, { timeout: 30000 });
+  await page.evaluate(() => window.fivelanes.frameStats());
+  const start = await page.evaluate(() => window.fivelanes.snapshot().frame);
+  await page.waitForFunction((from) => window.fivelanes.snapshot().frame >= from + 600, start,
+    { timeout: 120000, polling: 200 });
+  const stats = await page.evaluate(() => window.fivelanes.frameStats());
+  const objects = await page.evaluate(() => window.fivelanes.snapshot().objects.length);
+
+  console.log(`first visit transfers ${(transfer / 1024).toFixed(0)} KB gzipped (goal: at most 600 KB)`);
+  console.log(`navigation to the first drawn frame: ${firstFrame.toFixed(0)} ms (goal: at most 1000 ms)`);
+  console.log(`one frame's own work on Level10 (${objects} objects), over ${stats.frames} frames: ` +
+    `mean ${stats.meanMs.toFixed(3)} ms, longest ${stats.maxMs.toFixed(3)} ms (goal: at most 1 ms)`);
+} finally {
+  await context.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
