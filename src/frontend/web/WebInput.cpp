@@ -54,6 +54,14 @@ bool WebInput::KeyDown(platform::Engine& engine, const std::string& code) {
     return false;
 }
 
+void WebInput::Pad(platform::Engine& engine, int pad, bool up, bool down, bool start) {
+    PadState& was = pads_[pad];
+    if (up && !was.up) swipes_.push_back(+1);
+    if (down && !was.down) swipes_.push_back(-1);
+    if (start && !was.start) PressShortcut(engine, "Escape");
+    was = {up, down, start};
+}
+
 void WebInput::BeforeFrame(platform::Engine& engine) {
     if (!phases_.empty()) {
         const Phase p = phases_.front();

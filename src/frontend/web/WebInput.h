@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 
 #include <deque>
+#include <map>
 #include <string>
 
 namespace web {
@@ -24,6 +25,10 @@ class WebInput {
     // so the page keeps the browser from acting on it too.
     bool KeyDown(platform::Engine& engine, const std::string& code);
 
+    // A pad's state this frame (the Gamepad API's standard mapping): the d-pad or the
+    // left stick pushed half way swipes once per push, Start presses the "Escape" button.
+    void Pad(platform::Engine& engine, int pad, bool up, bool down, bool start);
+
     // The frame's touches, set just before the engine frame.
     void BeforeFrame(platform::Engine& engine);
 
@@ -37,6 +42,10 @@ class WebInput {
     bool touching_ = false; // touch 0 is down in the engine
     float lastX_ = 0.0f, lastY_ = 0.0f;
     std::deque<int> swipes_; // +1 up, -1 down
+    struct PadState {
+        bool up = false, down = false, start = false;
+    };
+    std::map<int, PadState> pads_;
     int swipeEnding_ = 0;
 };
 

@@ -166,10 +166,26 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 // ---- the frame --------------------------------------------------------------------
 
+// The pads the browser offers (where it does: the Gamepad API needs a secure page).
+void SamplePads() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+            continue;
+        auto button = [&pad](int n) { return n < pad.numButtons && pad.digitalButton[n] != 0; };
+        const double stick = pad.numAxes > 1 ? pad.axis[1] : 0.0; // down is positive
+        app->input.Pad(engine(), i, button(12) || stick < -0.5, button(13) || stick > 0.5,
+                       button(9));
+    }
+}
+
 // One frame of the game and its picture: the engine frame, the draw list, the drawing.
 void RunFrame(double dt) {
     const double start = emscripten_get_now();
     platform::Engine& eng = engine();
+    SamplePads();
     app->input.BeforeFrame(eng);
     eng.Frame(dt);
     for (const std::string& request : eng.TakeHostRequests())
