@@ -63,7 +63,7 @@ platform::Engine& engine() {
 }
 
 void Warn(const std::string& what) {
-    platform::ConsoleWarning("fivelanes: " + what);
+    engine().Warn(what);
 }
 
 // Window pixels (CSS, relative to the canvas) to canvas pixels, y down.
@@ -280,6 +280,7 @@ int main() {
     app = new WebApp();
     frontend::BootOptions boot;
     boot.builtInAssets = "/assets"; // packed into the page's data file
+    boot.warnings = std::make_shared<platform::ConsoleWarnings>();
     app->session = std::make_unique<frontend::GameSession>(boot);
     platform::Engine& eng = engine();
     eng.store().Open(std::make_unique<platform::WebStoreFiles>());
@@ -291,9 +292,7 @@ int main() {
     app->ads = ads.get();
     eng.ads().SetBackend(std::move(ads));
     eng.ui().SetAdOverlay(app->ads);
-    eng.SetUrlOpener([](const std::string& url) {
-        if (!platform::OpenInNewTab(url)) Warn("cannot open " + url);
-    });
+    eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
 
     std::vector<platform::LoadError> errors;
     if (!app->sprites.Load(eng.assets(), "", errors))

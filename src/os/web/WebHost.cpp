@@ -26,6 +26,8 @@ EM_JS(int, fl_open_tab, (const char* url), {
 });
 
 EM_JS(void, fl_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
+
+EM_JS(void, fl_console_log, (const char* line), { console.log(UTF8ToString(line)); });
 // clang-format on
 
 } // namespace
@@ -36,12 +38,18 @@ Network::Probe MakeBrowserNetworkProbe() {
     return [] { return fl_online() != 0 ? Reachability::LocalNetwork : Reachability::None; };
 }
 
-bool OpenInNewTab(const std::string& url) {
-    return fl_open_tab(url.c_str()) != 0;
+bool NewTabOpener::Open(const std::string& url, std::string& error) {
+    if (fl_open_tab(url.c_str()) != 0) return true;
+    error = "only http, https and mailto addresses open in a tab";
+    return false;
 }
 
-void ConsoleWarning(const std::string& line) {
-    fl_console_warn(line.c_str());
+void ConsoleWarnings::Warn(const std::string& message) {
+    fl_console_warn(("fivelanes: " + message).c_str());
+}
+
+void ConsoleWarnings::Log(const std::string& line) {
+    fl_console_log(line.c_str());
 }
 
 } // namespace platform

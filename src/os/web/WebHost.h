@@ -2,7 +2,9 @@
 // The browser's host services: reachability from navigator.onLine, addresses opened in a
 // new tab, and warnings on the console.
 
+#include "platform/core/AddressOpener.h"
 #include "platform/core/Network.h"
+#include "platform/core/Warnings.h"
 
 #include <string>
 
@@ -12,11 +14,18 @@ namespace platform {
 // online and offline events (the browser's own answer; it cannot tell carrier from LAN).
 Network::Probe MakeBrowserNetworkProbe();
 
-// Opens `url` in a new tab without giving it a handle on this page (noopener). Only
-// http, https and mailto addresses are opened; false for others and for a blocked popup.
-bool OpenInNewTab(const std::string& url);
+// Opens addresses in a new tab without giving it a handle on this page (noopener). Only
+// http, https and mailto addresses are opened; others are refused.
+class NewTabOpener final : public AddressOpener {
+  public:
+    bool Open(const std::string& url, std::string& error) override;
+};
 
-// Writes one warning to the browser's console.
-void ConsoleWarning(const std::string& line);
+// Warnings to the browser's console (console.warn), the debug log to console.log.
+class ConsoleWarnings final : public WarningSink {
+  public:
+    void Warn(const std::string& message) override;
+    void Log(const std::string& line) override;
+};
 
 } // namespace platform
