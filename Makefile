@@ -57,6 +57,7 @@ wasm-test: build
 	cmake --build --preset wasm -j $(JOBS)
 	ctest --preset wasm -j $(JOBS)
 	scripts/wasm-same-dumps.sh build/default/fivelanes build/wasm/fivelanes-headless-node
+	scripts/replays-same-hash.sh build/default/fivelanes build/wasm/fivelanes-headless-node
 
 # PNGs of the main screens (tools/screens/*.scenario) in build/screenshots/.
 screenshots: build

@@ -2,8 +2,9 @@
 
 # The engine's set-up that the browser shares with the desktop, without the desktop's
 # services.
-add_library(fivelanes_boot STATIC src/frontend/common/Boot.cpp)
-target_link_libraries(fivelanes_boot PUBLIC fivelanes_game fivelanes_os_posix)
+add_library(fivelanes_boot STATIC src/frontend/common/Boot.cpp src/frontend/common/Replay.cpp
+  src/frontend/common/ReplayFiles.cpp)
+target_link_libraries(fivelanes_boot PUBLIC fivelanes_headless fivelanes_game fivelanes_os_posix)
 fivelanes_warnings(fivelanes_boot)
 
 # The headless runner under node: the same command line as `fivelanes --headless`, with

@@ -3,6 +3,8 @@
 // same way and expect the same results.
 
 #include "frontend/common/Boot.h"
+#include "frontend/common/Replay.h"
+#include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "os/posix/PosixStoreFiles.h"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> assets;
     bool offline = false;
     std::string script;
+    std::string replay;
 
     CLI::App app{"Five Lanes' headless runner (WebAssembly, under node).", "fivelanes"};
     app.set_version_flag("--version", std::string("fivelanes ") + FIVELANES_VERSION);
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false)
         ->check(CLI::ExistingDirectory);
     app.add_flag("--offline", offline, "Treat the network as unreachable");
-    app.add_option("SCRIPT", script, "Scenario script to run")->required();
+    app.add_option("SCRIPT", script, "Scenario script to run");
+    app.add_option("--replay", replay, "Play a replay and check that it reaches the recorded state")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -56,6 +61,25 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == 0) return app.exit(e);
         return Usage(e.what());
     }
+    if (!replay.empty()) {
+        // The same check as the desktop's `fivelanes --replay`: the game's assets, a
+        // store in memory.
+        frontend::Replay run;
+        std::string error;
+        if (!frontend::LoadReplayFile(replay, run, error)) {
+            std::cerr << "fivelanes: " << error << "\n";
+            return 1;
+        }
+        frontend::BootOptions boot;
+        for (const auto& dir : assets)
+            boot.assets.emplace_back(dir);
+        boot.builtInAssets = fs::path(FIVELANES_ASSETS_DIR);
+        frontend::GameSession session(boot);
+        const frontend::ReplayResult result = frontend::PlayReplay(session.engine(), run);
+        (result.matches ? std::cout : std::cerr) << result.message << "\n";
+        return result.matches ? 0 : 1;
+    }
+    if (script.empty()) return Usage("SCRIPT is required");
     std::error_code ec;
     if (!fs::is_regular_file(script, ec)) return Usage("no such script file: " + script);
 

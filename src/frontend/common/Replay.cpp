@@ -387,7 +387,7 @@ struct Fnv {
     }
     template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
     void Text(const std::string& s) {
-        Value(s.size());
+        Value(static_cast<std::uint64_t>(s.size())); // the same width on every build
         Bytes(s.data(), s.size());
     }
 };
