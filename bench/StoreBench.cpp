@@ -1,6 +1,7 @@
 // The settings store is read in every frame step of most shop and menu components, so a
 // read must stay cheap and must never allocate.
 
+#include "AllocationCounter.h"
 #include "os/posix/PosixStoreFiles.h"
 #include "platform/store/SettingsStore.h"
 
@@ -15,25 +16,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-namespace {
-// Counts every allocation of the process; the benchmarks are single-threaded.
-std::size_t allocations = 0;
-} // namespace
-
-// Kept out of line: inlined into a caller, GCC pairs the malloc and free it sees there and
-// warns of a new/free mismatch that is not one.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,7 +57,7 @@ constexpr std::string_view kReadKeys[] = {
     "Trail4",    "MoneyHell",         "Missing", "VolumeMusic"};
 
 void CheckNoAllocation(benchmark::State& state, std::size_t before) {
-    const std::size_t made = allocations - before;
+    const std::size_t made = bench::Allocations() - before;
     state.counters["allocations"] = static_cast<double>(made);
     if (made != 0) state.SkipWithError("a store read allocated");
 }
@@ -83,7 +65,7 @@ void CheckNoAllocation(benchmark::State& state, std::size_t before) {
 void BM_StoreReadInt(benchmark::State& state) {
     const platform::SettingsStore store = GameSizedStore();
     std::size_t i = 0;
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.GetInt(kReadKeys[i]));
         i = (i + 1) % std::size(kReadKeys);
@@ -94,7 +76,7 @@ BENCHMARK(BM_StoreReadInt);
 
 void BM_StoreReadFloat(benchmark::State& state) {
     const platform::SettingsStore store = GameSizedStore();
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(store.GetFloat("VolumeMusic"));
     CheckNoAllocation(state, before);

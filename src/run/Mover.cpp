@@ -7,6 +7,13 @@
 namespace game {
 
 void MoveLeft(platform::GameObject& object, float distance) {
+    // A root's world position is its own: the same sum as below, without the walk up.
+    if (object.parent() == nullptr) {
+        platform::Vec3 p = object.localPosition();
+        p.x -= distance;
+        object.SetLocalPosition(p);
+        return;
+    }
     platform::Vec3 p = object.position();
     p.x -= distance;
     object.SetPosition(p);

@@ -51,7 +51,9 @@ class Component {
   protected:
     virtual void OnCreate() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
+    // The base has no frame step, and says so the first time it is called: the engine then
+    // passes the component by in later frames (most components have no frame step).
+    virtual void OnFrame() { frameless_ = true; }
     virtual void OnContact(std::string_view otherTag) { (void)otherTag; }
 
   private:
@@ -62,6 +64,7 @@ class Component {
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    bool frameless_ = false;
 };
 
 } // namespace platform

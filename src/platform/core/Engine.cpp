@@ -160,6 +160,8 @@ Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
     c->owner_ = &object;
     c->type_ = &type;
     Component& ref = *c;
+    const std::size_t index = object.components_.size();
+    if (type.noFrameStep && index < 32) object.frameless_ |= 1u << index;
     if (auto* collider = dynamic_cast<Collider*>(&ref)) contacts_.Add(*collider);
     object.components_.push_back(std::move(c));
     if (object.created_) {
@@ -395,11 +397,20 @@ void Engine::RunFrameSteps() {
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
         GameObject* obj = objects_[i].get();
+        // Objects with nothing to step (sprites, labels, images) need no look up the tree.
+        const std::size_t n = obj->components_.size();
+        if (n <= 32 && obj->frameless_ == (n == 32 ? ~0u : (1u << n) - 1u)) continue;
         if (!obj->activeInHierarchy()) continue;
         for (std::size_t k = 0; k < obj->components_.size(); ++k) {
+            // Components without a frame step are passed by without a look at them.
+            if (k < 32 && (obj->frameless_ >> k & 1u) != 0) continue;
             Component* c = obj->components_[k].get();
             if (!c->started_ || !c->enabled_) continue;
             c->OnFrame();
+            if (c->frameless_) {
+                c->type_->noFrameStep = true;
+                if (k < 32) obj->frameless_ |= 1u << k;
+            }
             if (!obj->activeInHierarchy()) break;
         }
     }

@@ -82,19 +82,21 @@ class GameObject {
   private:
     friend class Engine;
     friend class SceneBuilder;
+    // What every frame reads comes first, so that it shares a cache line.
     Engine* engine_;
     std::uint64_t id_;
-    ObjectRef ref_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     bool active_ = true;
     bool created_ = false;
     bool removing_ = false;
-    Vec3 local_;
+    std::uint32_t frameless_ = 0; // bit k: component k has no frame step
     GameObject* parent_ = nullptr;
+    Vec3 local_;
+    std::vector<std::unique_ptr<Component>> components_;
+    ObjectRef ref_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<GameObject*> children_;
     std::optional<UiRect> rect_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 } // namespace platform

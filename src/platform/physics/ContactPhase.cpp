@@ -162,8 +162,8 @@ void ContactPhase::Sweep() {
             const std::uint32_t ib = byX_[m];
             const Bounds& b = bounds_[ib];
             if (!(b.minX < a.maxX)) break;
-            if (!b.live || entries_[ia].object == entries_[ib].object) continue;
-            if (!(a.minX < b.maxX && a.minY < b.maxY && b.minY < a.maxY)) continue;
+            if (!(a.minY < b.maxY && b.minY < a.maxY && a.minX < b.maxX) || !b.live) continue;
+            if (entries_[ia].object == entries_[ib].object) continue;
             bool touching = true;
             const bool aCircle = a.shape == ColliderShape::Circle;
             const bool bCircle = b.shape == ColliderShape::Circle;

@@ -159,6 +159,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<std::function<void(const Component&, CheckContext&)>> checks;
+    // Learned the first time one of its components runs the base's empty frame step: the
+    // type has no frame step, and the engine passes its components by from then on.
+    mutable bool noFrameStep = false;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;

@@ -1,0 +1,26 @@
+#!/bin/sh
+# The busy headless level as a whole process, store on disk: prints how many times real
+# time 600 s of play run. Usage: bench/busy/run.sh [FIVELANES_EXECUTABLE]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+exe=${1:-$root/build/bench/fivelanes}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/assets/scenes" "$work/data"
+# The shipped level with one change: hearts enough for the whole run.
+python3 - "$root/assets/scenes/Level5.json" "$work/assets/scenes/Level5.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+player = next(o for o in scene["objects"] if o.get("name") == "Player")
+controller = next(c for c in player["components"] if c["type"] == "PlayerController")
+controller["health"] = controller["numOfHearts"] = 2000000000
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+/usr/bin/time -f '%e %U %S %M' -o "$work/time" \
+    "$exe" --headless --data-dir "$work/data" --assets "$work/assets" "$here/busy-level.scenario"
+read -r wall user sys rss <"$work/time"
+python3 -c "
+wall, user, sys_, rss = $wall, $user, $sys, $rss
+print(f'busy level, 600 s of play: {wall:.2f} s wall ({user:.2f} user, {sys_:.2f} sys), '
+      f'{600 / max(wall, 0.01):,.0f} times real time, {rss / 1024:.0f} MB peak')"
