@@ -44,6 +44,7 @@ bench: deps
 	cmake --build --preset bench -j $(JOBS)
 	@if [ -x build/bench/bench/bench ]; then build/bench/bench/bench; \
 	else echo "No benchmarks yet (bench/*.cpp)."; fi
+	bench/busy/run.sh build/bench/fivelanes
 
 asan: deps
 	cmake --preset asan -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)

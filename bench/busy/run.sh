@@ -1,6 +1,6 @@
 #!/bin/sh
 # The busy headless level as a whole process, store on disk: prints how many times real
-# time 600 s of play run. Usage: bench/busy/run.sh [FIVELANES_EXECUTABLE]
+# time 600 s of play run (the whole process: start, assets, the level, the store's saves). Usage: bench/busy/run.sh [FIVELANES_EXECUTABLE]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -17,10 +17,22 @@ controller = next(c for c in player["components"] if c["type"] == "PlayerControl
 controller["health"] = controller["numOfHearts"] = 2000000000
 json.dump(scene, open(sys.argv[2], "w"))
 PY
-/usr/bin/time -f '%e %U %S %M' -o "$work/time" \
-    "$exe" --headless --data-dir "$work/data" --assets "$work/assets" "$here/busy-level.scenario"
-read -r wall user sys rss <"$work/time"
+# Best of five runs: the machine's other work only ever adds to a run's time.
+best=""
+for run in 1 2 3 4 5; do
+    rm -rf "$work/data" && mkdir "$work/data"
+    start=$(date +%s%N)
+    /usr/bin/time -f '%U %S %M' -o "$work/time" \
+        "$exe" --headless --data-dir "$work/data" --assets "$work/assets" "$here/busy-level.scenario"
+    end=$(date +%s%N)
+    ns=$((end - start))
+    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then
+        best=$ns
+        cp "$work/time" "$work/best"
+    fi
+done
+read -r user sys rss <"$work/best"
 python3 -c "
-wall, user, sys_, rss = $wall, $user, $sys, $rss
-print(f'busy level, 600 s of play: {wall:.2f} s wall ({user:.2f} user, {sys_:.2f} sys), '
-      f'{600 / max(wall, 0.01):,.0f} times real time, {rss / 1024:.0f} MB peak')"
+wall, user, sys_, rss = $best / 1e9, $user, $sys, $rss
+print(f'busy level, 600 s of play, best of 5: {wall:.3f} s wall ({user:.2f} user, {sys_:.2f} sys), '
+      f'{600 / wall:,.0f} times real time, {rss / 1024:.0f} MB peak')"
