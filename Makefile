@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 DEMO_DATA ?= build/demo-data
 
 .PHONY: all deps configure build play test bench asan format clean wasm-test screenshots \
-	web serve web-test web-figures
+	web serve web-test web-figures install package screens
 
 all: build
 
@@ -88,6 +88,20 @@ web-test: web
 
 web-figures: web
 	node tests/web/figures.mjs
+
+# The desktop game installed under PREFIX (binary stripped), and as a .deb in
+# build/default/package/.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/default --prefix "$(PREFIX)" --strip
+
+package: build
+	cd build/default && cpack -G DEB
+
+# Draws the reference screenshots of tests/sdl/screens again, on purpose, after the art
+# changed: look at them before committing.
+screens: build
+	tests/sdl/update-screens.sh build/default/fivelanes
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -23,6 +23,12 @@ packages=(
     xauth
     # The asset content check and the scene generator.
     python3
+    # The desktop window: screenshots, and its tests' real input and window close.
+    libpng-dev
+    xdotool
+    x11-utils
+    libx11-dev
+    appstream
     # The browser's build: emscripten, and node to run it.
     emscripten
     nodejs

@@ -7,6 +7,10 @@
 #include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
+#if defined(FIVELANES_HAVE_SDL)
+#include "frontend/sdl/DesktopApp.h"
+#include "frontend/sdl/DesktopSettings.h"
+#endif
 #include "os/posix/PosixStoreFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Network.h"
@@ -14,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +44,13 @@ struct Options {
     std::string script;
     std::string replay;
     std::string record;
+    // The desktop window's.
+    std::string renderer = "auto";
+    std::string window;
+    bool fullscreen = false;
+    bool mute = false;
+    std::int64_t frames = 0;
+    std::string windowScript;
 };
 
 // The built-in assets: a folder next to the executable or in an installed share/
@@ -75,6 +87,7 @@ int Usage(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     if (argc > 1 && std::string_view(argv[1]) == "balance")
         return balance::BalanceMain(argc - 1, argv + 1, BuiltInAssets());
     Options opt;
@@ -102,6 +115,24 @@ int main(int argc, char** argv) {
     app.add_option("--record", opt.record,
                    "With --headless: write the replay of the script's last run to FILE")
         ->type_name("FILE");
+    // The desktop window's options.
+    app.add_option("--renderer", opt.renderer,
+                   "auto: the accelerated renderer where a driver exists, else software")
+        ->type_name("auto|software")
+        ->check(CLI::IsMember({"auto", "software"}));
+    app.add_option("--window", opt.window, "Window size in points (default: the last one)")
+        ->type_name("WxH");
+    app.add_flag("--fullscreen", opt.fullscreen, "Start in fullscreen");
+    app.add_flag("--mute", opt.mute, "Play without sound");
+    app.add_option("--frames", opt.frames,
+                   "Quit after N presented frames, printing the time to the first one and the "
+                   "mean frame time")
+        ->type_name("N")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+    app.add_option("--script", opt.windowScript,
+                   "Run a scenario script in the window, drawing every frame (adds the command "
+                   "`screenshot FILE.png`)")
+        ->type_name("SCRIPT");
 
     try {
         app.parse(argc, argv);
@@ -136,6 +167,17 @@ int main(int argc, char** argv) {
         const frontend::ReplayResult result = frontend::PlayReplay(session.engine(), replay);
         (result.matches ? std::cout : std::cerr) << result.message << "\n";
         return result.matches ? 0 : 1;
+    }
+    int windowW = 0, windowH = 0;
+#if defined(FIVELANES_HAVE_SDL)
+    if (!opt.window.empty() && !desktop::ParseWindowSize(opt.window, windowW, windowH))
+        return Usage("--window: expected WxH, such as 1280x720, got \"" + opt.window + "\"");
+#endif
+    if (!opt.windowScript.empty()) {
+        if (opt.headless) return Usage("--script runs in the window; --headless takes SCRIPT");
+        std::error_code ec;
+        if (!fs::is_regular_file(opt.windowScript, ec))
+            return Usage("no such script file: " + opt.windowScript);
     }
 
 #if !defined(FIVELANES_HAVE_SDL)
@@ -182,12 +224,27 @@ int main(int argc, char** argv) {
             }
         }
     } else {
+#if defined(FIVELANES_HAVE_SDL)
         // Simulated ads, this machine's network and its URL opener; the headless runner
-        // keeps the scripted ads and the script's network.
-        platform::InstallDesktopServices(engine);
-        // The desktop front end plugs in here.
-        std::cout << "fivelanes: the desktop front end is not built yet; run a scenario with "
-                     "--headless SCRIPT (see --help).\n";
+        // keeps the scripted ads and the script's network. The window draws the ads and
+        // closes them by their close button.
+        platform::SimulatedAds::Timing timing;
+        timing.autoClose = false;
+        platform::SimulatedAds& ads = platform::InstallDesktopServices(engine, timing);
+        desktop::DesktopOptions desk;
+        desk.renderer = opt.renderer == "software" ? desktop::RendererChoice::Software
+                                                   : desktop::RendererChoice::Auto;
+        desk.windowWidth = windowW;
+        desk.windowHeight = windowH;
+        desk.fullscreen = opt.fullscreen;
+        desk.mute = opt.mute;
+        desk.frames = opt.frames;
+        desk.script = opt.windowScript;
+        desk.settingsFolder = desktop::DefaultSettingsFolder();
+        desk.dataDir = boot.dataDir;
+        desk.processStart = processStart;
+        status = desktop::RunDesktop(session, ads, desk);
+#endif
     }
     engine.store().Save();
     return status;

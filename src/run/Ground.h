@@ -2,7 +2,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
-#include "run/RunLookups.h"
 
 namespace platform {
 class Registry;
@@ -22,9 +21,6 @@ class Ground : public platform::Component {
   protected:
     void OnStart() override;
     void OnFrame() override;
-
-  private:
-    CharacterLookup character_;
 };
 
 } // namespace game

@@ -3,7 +3,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
 #include "platform/ui/Text.h"
-#include "run/RunLookups.h"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +29,6 @@ class Score : public platform::Component {
 
   private:
     std::int32_t scoreInt = 0;
-    CharacterLookup character_;
 };
 
 } // namespace game

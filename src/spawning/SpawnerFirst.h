@@ -3,9 +3,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
-#include "run/RunLookups.h"
 
-#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -34,8 +32,6 @@ class SpawnerFirst : public platform::Component {
 
     float timeBtwSpawn = 0.0f;
     float spawnTime = 5.0f;
-    std::size_t scriptRow_ = 0; // where the script's lookup stands
-    CharacterLookup character_;
 };
 
 } // namespace game

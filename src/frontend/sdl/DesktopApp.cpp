@@ -1,0 +1,686 @@
+#include "frontend/sdl/DesktopApp.h"
+
+#include "frontend/common/Boot.h"
+#include "frontend/headless/DrawCommands.h"
+#include "frontend/headless/ScenarioRunner.h"
+#include "frontend/headless/Snapshot.h"
+#include "frontend/sdl/DesktopInput.h"
+#include "frontend/sdl/DesktopSettings.h"
+#include "frontend/sdl/OptionsScreen.h"
+#include "frontend/sdl/SdlAudio.h"
+#include "platform/ads/SimulatedAds.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SpriteBank.h"
+#include "platform/ui/AdOverlay.h"
+#include "platform/ui/FocusNavigation.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiInput.h"
+
+#include <SDL.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Warn(const std::string& line) {
+    std::cerr << "fivelanes: warning: " << line << '\n';
+}
+
+// $XDG_PICTURES_DIR, else the Pictures folder that xdg-user-dirs names, else empty.
+fs::path PicturesFolder() {
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env != nullptr && env[0] == '/')
+        return env;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return {};
+    fs::path dirs = fs::path(home) / ".config" / "user-dirs.dirs";
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        dirs = fs::path(config) / "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = std::string(home) + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return {};
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d_%H-%M-%S", &tm);
+    return buffer;
+}
+
+// Set by SIGUSR1 when FIVELANES_DEBUG_DUMP names a file: the end of the next frame
+// writes the snapshot there (tests read the windowed game's state so).
+volatile std::sig_atomic_t gDumpRequested = 0;
+extern "C" void OnDumpSignal(int) {
+    gDumpRequested = 1;
+}
+
+class Desktop {
+  public:
+    Desktop(frontend::GameSession& session, platform::SimulatedAds& ads,
+            const DesktopOptions& options)
+        : session_(session), engine_(session.engine()), ads_(ads), options_(options) {}
+    ~Desktop();
+
+    int Run();
+
+  private:
+    bool Start();
+    bool LoadSprites();
+    void ApplyWindowSettings();
+    // One engine frame (unless a full-window ad is up) with the real time `dt`.
+    void Frame(double dt);
+    void DrawFrame();
+    // Events of the window, the keys, pointers and pads; false once the window closed.
+    bool PumpEvents(bool scripted);
+    void OnKey(const SDL_KeyboardEvent& key);
+    void OnPad(const std::string& button);
+    void OnAction(Action action);
+    void OnFocusLost();
+    void OnFocusGained();
+    void ApplyOptionsEffect(OptionsScreen::Effect effect);
+    void SaveSettings();
+    SDL_Rect Viewport() const;
+    bool CanvasPointOf(float windowX, float windowY, float& cx, float& cy) const;
+    bool Screenshot(const fs::path& file, std::string& error);
+    void ScreenshotKey();
+    void DebugDump();
+    int RunScript();
+
+    frontend::GameSession& session_;
+    platform::Engine& engine_;
+    platform::SimulatedAds& ads_;
+    DesktopOptions options_;
+    DesktopSettings settings_;
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlCanvas> canvas_;
+    platform::SpriteBank sprites_;
+    platform::SoundBank sounds_;
+    std::unique_ptr<platform::Mixer> mixer_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::vector<SDL_GameController*> pads_;
+    DesktopInput input_;
+    OptionsScreen options_screen_;
+    platform::DrawList list_;
+    std::vector<platform::ExpandedQuad> quads_;
+    bool focused_ = true;
+    bool closed_ = false;
+    fs::path debugDump_;
+    std::uint64_t presented_ = 0;
+};
+
+Desktop::~Desktop() {
+    audio_.reset(); // the device stops pulling before the mixer goes
+    if (engine_.audioOutput() == mixer_.get()) engine_.SetAudioOutput(nullptr);
+    for (SDL_GameController* pad : pads_)
+        SDL_GameControllerClose(pad);
+    canvas_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool Desktop::LoadSprites() {
+    std::vector<platform::LoadError> errors;
+    if (sprites_.Load(engine_.assets(), settings_.palette, errors)) return true;
+    if (!settings_.palette.empty()) {
+        Warn("the colour-blind palette \"" + settings_.palette +
+             "\" cannot be used; using the "
+             "normal one");
+        settings_.palette.clear();
+        errors.clear();
+        if (sprites_.Load(engine_.assets(), "", errors)) return true;
+    }
+    for (const auto& e : errors)
+        std::cerr << e.message << '\n';
+    return false;
+}
+
+bool Desktop::Start() {
+    settings_ = LoadDesktopSettings(options_.settingsFolder, Warn);
+    if (options_.windowWidth > 0) {
+        settings_.windowWidth = options_.windowWidth;
+        settings_.windowHeight = options_.windowHeight;
+    }
+    if (options_.fullscreen) settings_.fullscreen = true;
+    if (options_.mute) settings_.mute = true;
+    debugDump_ = [] {
+        const char* env = std::getenv("FIVELANES_DEBUG_DUMP");
+        return env != nullptr ? fs::path(env) : fs::path();
+    }();
+    // Events feed dumps only; a long session need not keep them otherwise.
+    engine_.SetRecording(!options_.script.empty() || !debugDump_.empty());
+    if (!debugDump_.empty()) std::signal(SIGUSR1, OnDumpSignal);
+
+    // Fingers are handled as fingers; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "fivelanes: cannot start the video: " << SDL_GetError() << '\n';
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Warn(std::string("no game controllers: ") + SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Five Lanes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings_.windowWidth, settings_.windowHeight, flags);
+    if (window_ == nullptr) {
+        std::cerr << "fivelanes: cannot open a window: " << SDL_GetError() << '\n';
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    canvas_ = std::make_unique<SdlCanvas>();
+    std::string error;
+    if (!canvas_->Create(window_, options_.renderer, error)) {
+        std::cerr << "fivelanes: " << error << '\n';
+        return false;
+    }
+
+    if (!LoadSprites()) return false;
+    if (!canvas_->SyncAtlas(sprites_, error)) {
+        std::cerr << "fivelanes: " << error << '\n';
+        return false;
+    }
+    SetWindowIcon(window_, sprites_);
+
+    {
+        std::vector<platform::LoadError> soundErrors;
+        if (!sounds_.Load(engine_.assets(), soundErrors))
+            for (const auto& e : soundErrors)
+                Warn(e.message + " (that sound stays silent)");
+    }
+    mixer_ = std::make_unique<platform::Mixer>(sounds_);
+    mixer_->SetMuted(settings_.mute);
+    engine_.SetAudioOutput(mixer_.get());
+    audio_ = std::make_unique<SdlAudio>(*mixer_);
+    audio_->SetScripted(!options_.script.empty());
+    if (options_.mute) {
+        Warn("--mute: playing without sound");
+    } else if (!audio_->Open(error)) {
+        Warn(error + "; playing without sound");
+    }
+    input_.SetSettings(&settings_);
+    // The banner strip keeps presses off the buttons beneath it.
+    engine_.ui().SetAdOverlay(&ads_);
+    return true;
+}
+
+SDL_Rect Desktop::Viewport() const {
+    int w = 0, h = 0;
+    canvas_->OutputSize(w, h);
+    const platform::CanvasRect v =
+        platform::Letterbox::Fit(static_cast<float>(w), static_cast<float>(h),
+                                 settings_.integerScale)
+            .viewport();
+    return {static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+            static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+}
+
+bool Desktop::CanvasPointOf(float windowX, float windowY, float& cx, float& cy) const {
+    // Events come in window points; on a high-DPI screen the output has more pixels.
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    canvas_->OutputSize(pw, ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return false;
+    const float sx = static_cast<float>(pw) / static_cast<float>(ww);
+    const float sy = static_cast<float>(ph) / static_cast<float>(wh);
+    const platform::Vec2 canvas =
+        platform::Letterbox::Fit(static_cast<float>(pw), static_cast<float>(ph),
+                                 settings_.integerScale)
+            .WindowToCanvas({windowX * sx, windowY * sy});
+    cx = canvas.x;
+    cy = canvas.y;
+    return platform::Contains(platform::CanvasBounds(), canvas);
+}
+
+void Desktop::ApplyWindowSettings() {
+    SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Desktop::SaveSettings() {
+    if (!settings_.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w > 0 && h > 0) settings_.windowWidth = w, settings_.windowHeight = h;
+    }
+    SaveDesktopSettings(options_.settingsFolder, settings_, Warn);
+}
+
+void Desktop::ApplyOptionsEffect(OptionsScreen::Effect effect) {
+    using E = OptionsScreen::Effect;
+    switch (effect) {
+    case E::None:
+        return;
+    case E::Fullscreen:
+        ApplyWindowSettings();
+        break;
+    case E::IntegerScale:
+        break;
+    case E::Palette: {
+        if (!LoadSprites()) break;
+        std::string error;
+        if (!canvas_->SyncAtlas(sprites_, error)) Warn(error);
+        break;
+    }
+    case E::Mute: {
+        SdlAudio::Guard lock(*audio_);
+        mixer_->SetMuted(settings_.mute);
+        break;
+    }
+    case E::Bindings:
+        break;
+    case E::Close:
+        break;
+    }
+    SaveSettings();
+}
+
+void Desktop::OnFocusLost() {
+    if (!focused_) return;
+    focused_ = false;
+    engine_.store().Save();
+    {
+        SdlAudio::Guard lock(*audio_);
+        mixer_->SetSuspended(true);
+    }
+    // A run in progress opens its pause screen, by the button the scene marks for it.
+    if (const platform::ObjectRef pause = platform::FindFocusLossButton(engine_))
+        engine_.QueueClick(pause);
+    input_.CancelPointer(engine_);
+}
+
+void Desktop::OnFocusGained() {
+    if (focused_) return;
+    focused_ = true;
+    SdlAudio::Guard lock(*audio_);
+    mixer_->SetSuspended(false);
+}
+
+void Desktop::OnAction(Action action) {
+    switch (action) {
+    case Action::Options:
+        if (options_screen_.open())
+            options_screen_.Close();
+        else
+            options_screen_.Open();
+        return;
+    case Action::Fullscreen:
+        settings_.fullscreen = !settings_.fullscreen;
+        ApplyWindowSettings();
+        SaveSettings();
+        return;
+    case Action::Screenshot:
+        ScreenshotKey();
+        return;
+    default:
+        break;
+    }
+    // A full-window ad takes Enter and Escape for its close button.
+    if (ads_.showing()) {
+        if (action == Action::Activate || action == Action::Back) ads_.Close(engine_.ads());
+        return;
+    }
+    input_.OnAction(engine_, action);
+}
+
+void Desktop::OnKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat != 0) return;
+    const std::string bare = SDL_GetKeyName(key.keysym.sym);
+    if (bare.empty()) return;
+    std::string full = bare;
+    if ((key.keysym.mod & KMOD_SHIFT) != 0) full = "Shift+" + full;
+    if ((key.keysym.mod & KMOD_ALT) != 0) full = "Alt+" + full;
+    if ((key.keysym.mod & KMOD_CTRL) != 0) full = "Ctrl+" + full;
+    if (options_screen_.open()) {
+        // F11 and F12 keep working over the options.
+        std::vector<Action> actions = settings_.ActionsOfKey(full);
+        for (Action a : actions)
+            if (a == Action::Fullscreen || a == Action::Screenshot) {
+                if (!options_screen_.capturing()) return OnAction(a);
+            }
+        ApplyOptionsEffect(options_screen_.Key(full == "Shift+Tab" ? full : bare, settings_));
+        return;
+    }
+    std::vector<Action> actions = settings_.ActionsOfKey(full);
+    if (actions.empty() && full != bare) actions = settings_.ActionsOfKey(bare);
+    if (actions.empty()) {
+        // Keys bound to nothing still press a button that names them as its shortcut.
+        if (!ads_.showing()) input_.PressShortcut(engine_, bare);
+        return;
+    }
+    OnAction(input_.Choose(engine_, actions));
+}
+
+void Desktop::OnPad(const std::string& button) {
+    if (options_screen_.open()) {
+        ApplyOptionsEffect(options_screen_.Pad(button, settings_));
+        return;
+    }
+    const std::vector<Action> actions = settings_.ActionsOfPad(button);
+    if (!actions.empty()) OnAction(input_.Choose(engine_, actions));
+}
+
+bool Desktop::PumpEvents(bool scripted) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                if (!scripted) OnFocusLost();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (!scripted) OnFocusGained();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!scripted) OnKey(e.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (scripted || e.button.which == SDL_TOUCH_MOUSEID) break;
+            float cx = 0, cy = 0;
+            const float wx =
+                static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+            const float wy =
+                static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+            const bool inside = CanvasPointOf(wx, wy, cx, cy);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+                if (options_screen_.open()) {
+                    ApplyOptionsEffect(options_screen_.Press(cx, cy, settings_));
+                } else if (ads_.showing()) {
+                    if (platform::Contains(platform::AdOverlay::CloseButton(), {cx, cy}))
+                        ads_.Close(engine_.ads());
+                } else if (inside) {
+                    input_.PointerDown(cx, cy);
+                }
+            } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+                input_.PointerUp(cx, cy);
+            } else if (e.type == SDL_MOUSEMOTION) {
+                input_.PointerMove(cx, cy);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            if (scripted) break;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            float cx = 0, cy = 0;
+            const bool inside = CanvasPointOf(e.tfinger.x * static_cast<float>(ww),
+                                              e.tfinger.y * static_cast<float>(wh), cx, cy);
+            if (e.type == SDL_FINGERDOWN) {
+                if (options_screen_.open())
+                    ApplyOptionsEffect(options_screen_.Press(cx, cy, settings_));
+                else if (ads_.showing()) {
+                    if (platform::Contains(platform::AdOverlay::CloseButton(), {cx, cy}))
+                        ads_.Close(engine_.ads());
+                } else if (inside)
+                    input_.FingerDown(e.tfinger.fingerId, cx, cy);
+            } else if (e.type == SDL_FINGERUP) {
+                input_.FingerUp(e.tfinger.fingerId, cx, cy);
+            } else {
+                input_.FingerMove(e.tfinger.fingerId, cx, cy);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                pads_.push_back(pad);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (!scripted) {
+                const char* name = SDL_GameControllerGetStringForButton(
+                    static_cast<SDL_GameControllerButton>(e.cbutton.button));
+                if (name != nullptr) OnPad(name);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (!scripted && e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                // The stick's swipe happens as it crosses half way, once per push.
+                const std::string edge = input_.StickEdge(e.caxis.which, e.caxis.value);
+                if (!edge.empty()) OnPad(edge);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return !closed_;
+}
+
+void Desktop::Frame(double dt) {
+    if (ads_.showing()) {
+        // A full-window ad suspends the game, as on a phone; the ad's own clock and the
+        // store's autosave go on.
+        engine_.ads().Tick(dt);
+        engine_.store().Tick();
+        return;
+    }
+    if (options_screen_.open()) {
+        engine_.store().Tick();
+        return;
+    }
+    input_.BeforeFrame(engine_);
+    {
+        SdlAudio::Guard lock(*audio_);
+        engine_.Frame(dt);
+    }
+    for (const std::string& request : engine_.TakeHostRequests())
+        if (request == "options") options_screen_.Open();
+    for (const auto& e : engine_.TakeLoadErrors())
+        std::cerr << e.message << '\n';
+}
+
+void Desktop::DrawFrame() {
+    platform::BuildDrawList(engine_, sprites_, &ads_, list_);
+    input_.AppendFocusRing(engine_, sprites_, list_,
+                           ads_.showing().has_value() || options_screen_.open());
+    options_screen_.AppendTo(list_, sprites_, settings_);
+    platform::ExpandQuads(list_, sprites_, quads_);
+    canvas_->Draw(quads_, list_.clear, Viewport());
+    ++presented_;
+}
+
+bool Desktop::Screenshot(const fs::path& file, std::string& error) {
+    std::vector<std::uint8_t> rgba;
+    if (!canvas_->ReadCanvas(rgba, error)) return false;
+    return WritePng(file, static_cast<int>(platform::kCanvasWidth),
+                    static_cast<int>(platform::kCanvasHeight), rgba, error);
+}
+
+void Desktop::ScreenshotKey() {
+    fs::path folder = PicturesFolder();
+    if (folder.empty()) folder = options_.dataDir;
+    if (folder.empty()) folder = fs::current_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path file = folder / ("fivelanes-" + TimeStamp() + ".png");
+    std::string error;
+    if (Screenshot(file, error))
+        std::cerr << "fivelanes: screenshot saved to " << file.string() << '\n';
+    else
+        Warn("screenshot: " + error);
+}
+
+void Desktop::DebugDump() {
+    gDumpRequested = 0;
+    const std::string text = headless::SnapshotText(headless::BuildSnapshot(engine_));
+    const fs::path temp = debugDump_.string() + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            Warn("cannot write the debug dump " + temp.string());
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, debugDump_, ec);
+    if (ec) Warn("cannot write the debug dump " + debugDump_.string() + ": " + ec.message());
+}
+
+int Desktop::RunScript() {
+    headless::ScenarioRunner runner(engine_);
+    headless::AddDrawCommands(runner); // press, draw
+    runner.AddCommand("screenshot", [this](std::string_view args, std::string& error) {
+        std::string file, extra;
+        headless::NextWord(args, file);
+        if (file.empty() || headless::NextWord(args, extra)) {
+            error = "screenshot needs one FILE.png";
+            return false;
+        }
+        // What the last frame drew; before any frame, a frame of the scene as it stands.
+        if (presented_ == 0) DrawFrame();
+        return Screenshot(file, error);
+    });
+    runner.AddFrameHook([this, &runner](std::string& error) {
+        for (const std::string& request : engine_.TakeHostRequests())
+            if (request == "options") options_screen_.Open();
+        // The frame's sound: its real time as the script sets it (`until`'s shortened last
+        // frame counts a whole one).
+        audio_->PushFrame(runner.frameTime());
+        if (!PumpEvents(true)) {
+            error = "the window was closed";
+            return false;
+        }
+        DrawFrame();
+        return true;
+    });
+    if (!runner.RunFile(options_.script)) {
+        std::cerr << runner.error() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int Desktop::Run() {
+    if (!Start()) return 1;
+    if (!options_.script.empty()) return RunScript();
+
+    std::vector<platform::LoadError> errors;
+    if (!engine_.LoadSceneNow(0, &errors)) {
+        std::cerr << "fivelanes: cannot load the first scene of the build\n";
+        for (const auto& e : errors)
+            std::cerr << "  " << e.message << '\n';
+        return 1;
+    }
+
+    // Without vsync, frames are paced to the display's rate.
+    SDL_DisplayMode mode{};
+    int hz = 60;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    const double period = 1.0 / static_cast<double>(hz);
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 firstPresented = 0;
+    double firstFrameMs = 0.0;
+    double dt = period;
+
+    while (PumpEvents(false)) {
+        Frame(dt);
+        if (engine_.quitRequested()) break;
+        DrawFrame();
+        if (gDumpRequested != 0) DebugDump();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (presented_ == 1) {
+            firstPresented = now;
+            firstFrameMs = std::chrono::duration<double, std::milli>(
+                               std::chrono::steady_clock::now() - options_.processStart)
+                               .count();
+        }
+        if (options_.frames > 0 && static_cast<std::int64_t>(presented_) >= options_.frames) break;
+        double elapsed = static_cast<double>(now - last) / ticksPerSecond;
+        if (!canvas_->vsync() && elapsed < period) {
+            SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
+            // The last fraction of a millisecond by spinning, so frames come evenly.
+            while (static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond <
+                   period) {
+            }
+        }
+        const Uint64 after = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(after - last) / ticksPerSecond;
+        last = after;
+    }
+    if (options_.frames > 0) {
+        const double total =
+            static_cast<double>(SDL_GetPerformanceCounter() - firstPresented) / ticksPerSecond;
+        const double mean =
+            presented_ > 1 ? total * 1000.0 / static_cast<double>(presented_ - 1) : 0.0;
+        std::printf("first presented frame: %.1f ms after start\nmean frame time: %.3f ms over "
+                    "%" PRIu64 " frames (%s renderer%s)\n",
+                    firstFrameMs, mean, presented_, canvas_->rendererName(),
+                    canvas_->vsync() ? ", vsync" : "");
+    }
+    SaveSettings();
+    return 0;
+}
+
+} // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || text.size() > 11) return false;
+    const std::string ws = text.substr(0, x), hs = text.substr(x + 1);
+    if (ws.find_first_not_of("0123456789") != std::string::npos ||
+        hs.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long w = std::strtol(ws.c_str(), nullptr, 10);
+    const long h = std::strtol(hs.c_str(), nullptr, 10);
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
+               const DesktopOptions& options) {
+    Desktop desktop(session, ads, options);
+    const int status = desktop.Run();
+    // Closing the window saves the store, as the game's own quit does.
+    session.engine().store().Save();
+    return status;
+}
+
+} // namespace desktop

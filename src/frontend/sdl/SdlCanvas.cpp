@@ -1,0 +1,328 @@
+#include "frontend/sdl/SdlCanvas.h"
+
+#include "frontend/sdl/Icon.h"
+#include "platform/render/SpriteBank.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace desktop {
+
+namespace {
+
+constexpr int kCanvasW = static_cast<int>(platform::kCanvasWidth);
+constexpr int kCanvasH = static_cast<int>(platform::kCanvasHeight);
+// One transparent pixel around every frame, so that a quad scaled by a fraction never
+// samples its neighbour.
+constexpr int kPad = 1;
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+struct PngFile {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngFile() {
+        if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+} // namespace
+
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint8_t>& rgba, std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        error = "no image to write";
+        return false;
+    }
+    const std::filesystem::path temp = file.string() + ".part";
+    {
+        PngFile out;
+        out.file = std::fopen(temp.c_str(), "wb");
+        if (out.file == nullptr) {
+            error = "cannot write " + temp.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (out.png != nullptr) out.info = png_create_info_struct(out.png);
+        if (out.png == nullptr || out.info == nullptr) {
+            error = "libpng could not start";
+            return false;
+        }
+        if (setjmp(png_jmpbuf(out.png))) {
+            error = "libpng failed writing " + file.string();
+            return false;
+        }
+        png_init_io(out.png, out.file);
+        png_set_IHDR(out.png, out.info, static_cast<png_uint_32>(width),
+                     static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(out.png, out.info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(out.png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+        png_write_end(out.png, nullptr);
+        if (std::fflush(out.file) != 0) {
+            error = "cannot write " + temp.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = "cannot write " + file.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+SdlCanvas::~SdlCanvas() {
+    DestroyAtlas();
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+}
+
+bool SdlCanvas::Create(SDL_Window* window, RendererChoice choice, std::string& error) {
+    if (choice == RendererChoice::Auto) {
+        renderer_ = SDL_CreateRenderer(window, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                           SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ != nullptr) {
+            SDL_GetRendererInfo(renderer_, &info_);
+            // SDL may hand out its software renderer under "accelerated" on a machine
+            // with no GPU driver; that is fine, it is what we would pick anyway.
+            if ((info_.flags & SDL_RENDERER_TARGETTEXTURE) == 0) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            }
+        }
+    }
+    if (renderer_ == nullptr) {
+        renderer_ =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ == nullptr) {
+            error = std::string("no renderer: ") + SDL_GetError();
+            return false;
+        }
+    }
+    SDL_GetRendererInfo(renderer_, &info_);
+    software_ =
+        (info_.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info_.name, "software") == 0;
+    // The software renderer reports the vsync it was asked for but presents at once; only
+    // a GPU driver's vsync paces frames, else the front end's limiter does.
+    vsync_ = !software_ && (info_.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                kCanvasW, kCanvasH);
+    if (canvas_ == nullptr) {
+        error = std::string("cannot make the canvas texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlCanvas::DestroyAtlas() {
+    for (auto& p : pages_)
+        if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+    pages_.clear();
+    slots_.clear();
+    slotBase_.clear();
+}
+
+bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& error) {
+    if (atlasBuilt_ && atlasGeneration_ == sprites.generation()) return true;
+    DestroyAtlas();
+    int maxSide = 4096;
+    if (info_.max_texture_width > 0) maxSide = std::min(maxSide, info_.max_texture_width);
+    if (info_.max_texture_height > 0) maxSide = std::min(maxSide, info_.max_texture_height);
+    const int pageWidth = std::min(2048, maxSide);
+
+    // Shelf packing, tallest frames first, so shelves waste little.
+    struct Item {
+        int sprite, frame, w, h;
+    };
+    std::vector<Item> items;
+    slotBase_.resize(sprites.size());
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const auto& sheet = sprites.Get(static_cast<int>(i));
+        slotBase_[i] = slots_.size();
+        for (std::size_t f = 0; f < sheet.frames.size(); ++f) {
+            slots_.push_back({});
+            if (sheet.width <= 0 || sheet.height <= 0) continue;
+            if (sheet.width + 2 * kPad > pageWidth || sheet.height + 2 * kPad > maxSide) {
+                error = "sprite " + sheet.name + " is larger than a texture may be";
+                return false;
+            }
+            items.push_back({static_cast<int>(i), static_cast<int>(f), sheet.width, sheet.height});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.h > b.h; });
+
+    struct PageBuild {
+        std::vector<std::uint32_t> pixels; // grows by rows
+        int height = 0;
+    };
+    std::vector<PageBuild> builds(1);
+    int x = 0, y = 0, shelf = 0;
+    for (const Item& it : items) {
+        const int w = it.w + 2 * kPad, h = it.h + 2 * kPad;
+        if (x + w > pageWidth) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        if (y + h > maxSide) {
+            builds.emplace_back();
+            x = y = shelf = 0;
+        }
+        PageBuild& page = builds.back();
+        if (y + h > page.height) {
+            page.height = y + h;
+            page.pixels.resize(static_cast<std::size_t>(pageWidth) * page.height, 0u);
+        }
+        const auto& sheet = sprites.Get(it.sprite);
+        const auto& src = sheet.frames[static_cast<std::size_t>(it.frame)];
+        const std::size_t expect = static_cast<std::size_t>(it.w) * it.h * 4;
+        if (src.size() >= expect)
+            for (int row = 0; row < it.h; ++row)
+                std::memcpy(
+                    &page.pixels[static_cast<std::size_t>(y + kPad + row) * pageWidth + x + kPad],
+                    src.data() + static_cast<std::size_t>(row) * it.w * 4,
+                    static_cast<std::size_t>(it.w) * 4);
+        slots_[slotBase_[static_cast<std::size_t>(it.sprite)] +
+               static_cast<std::size_t>(it.frame)] = {static_cast<int>(builds.size() - 1), x + kPad,
+                                                      y + kPad};
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    for (auto& b : builds) {
+        Page page;
+        page.width = pageWidth;
+        page.height = std::max(1, b.height);
+        if (b.pixels.empty()) b.pixels.assign(static_cast<std::size_t>(pageWidth), 0u);
+        page.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, page.width, page.height);
+        if (page.texture == nullptr) {
+            error = std::string("cannot make an atlas texture: ") + SDL_GetError();
+            return false;
+        }
+        SDL_UpdateTexture(page.texture, nullptr, b.pixels.data(), page.width * 4);
+        SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeNearest);
+        pages_.push_back(page);
+    }
+    atlasGeneration_ = sprites.generation();
+    atlasBuilt_ = true;
+    return true;
+}
+
+void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads) {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    for (const auto& q : quads) {
+        if (q.sprite < 0 || static_cast<std::size_t>(q.sprite) >= slotBase_.size()) continue;
+        const std::size_t slotIndex = slotBase_[static_cast<std::size_t>(q.sprite)] +
+                                      static_cast<std::size_t>(std::max(0, q.frame));
+        if (slotIndex >= slots_.size()) continue;
+        const Slot& slot = slots_[slotIndex];
+        if (slot.page < 0) continue;
+        const Page& page = pages_[static_cast<std::size_t>(slot.page)];
+        const float iw = 1.0f / static_cast<float>(page.width);
+        const float ih = 1.0f / static_cast<float>(page.height);
+        float u0 = static_cast<float>(slot.x + q.src.x) * iw;
+        float v0 = static_cast<float>(slot.y + q.src.y) * ih;
+        float u1 = static_cast<float>(slot.x + q.src.x + q.src.w) * iw;
+        float v1 = static_cast<float>(slot.y + q.src.y + q.src.h) * ih;
+        if (q.flipX) std::swap(u0, u1);
+        if (q.flipY) std::swap(v0, v1);
+        const SDL_Color c{Channel(q.tint.r), Channel(q.tint.g), Channel(q.tint.b),
+                          Channel(q.tint.a)};
+        if (c.a == 0) continue;
+        const float x0 = q.dest.x, y0 = q.dest.y, x1 = q.dest.x + q.dest.w,
+                    y1 = q.dest.y + q.dest.h;
+        if (batches_.empty() || batches_.back().page != slot.page)
+            batches_.push_back({slot.page, static_cast<int>(indices_.size()), 0});
+        const int base = static_cast<int>(vertices_.size());
+        vertices_.push_back({{x0, y0}, c, {u0, v0}});
+        vertices_.push_back({{x1, y0}, c, {u1, v0}});
+        vertices_.push_back({{x1, y1}, c, {u1, v1}});
+        vertices_.push_back({{x0, y1}, c, {u0, v1}});
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices_.push_back(base + k);
+        batches_.back().count += 6;
+    }
+}
+
+void SdlCanvas::DrawCanvas(const std::vector<platform::ExpandedQuad>& quads,
+                           const platform::Color& clear) {
+    BuildGeometry(quads);
+    SDL_SetRenderTarget(renderer_, canvas_);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    for (const Batch& b : batches_)
+        SDL_RenderGeometry(renderer_, pages_[static_cast<std::size_t>(b.page)].texture,
+                           vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data() + b.first, b.count);
+}
+
+void SdlCanvas::Present(const SDL_Rect& viewport) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, &viewport);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlCanvas::Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
+                     const SDL_Rect& viewport) {
+    DrawCanvas(quads, clear);
+    Present(viewport);
+}
+
+bool SdlCanvas::ReadCanvas(std::vector<std::uint8_t>& rgba, std::string& error) {
+    rgba.assign(static_cast<std::size_t>(kCanvasW) * kCanvasH * 4, 0);
+    SDL_Texture* old = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, canvas_);
+    const int rc =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), kCanvasW * 4);
+    SDL_SetRenderTarget(renderer_, old);
+    if (rc != 0) {
+        error = std::string("cannot read the canvas: ") + SDL_GetError();
+        return false;
+    }
+    // The canvas is opaque; what a renderer leaves in alpha is not part of the picture.
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return true;
+}
+
+void SdlCanvas::OutputSize(int& w, int& h) const {
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
+}
+
+} // namespace desktop
+
+namespace desktop {
+
+void SetWindowIcon(SDL_Window* window, const platform::SpriteBank& sprites) {
+    constexpr int kSize = 64;
+    std::vector<std::uint8_t> rgba = RenderIcon(sprites, kSize);
+    if (rgba.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32,
+                                                              kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+} // namespace desktop

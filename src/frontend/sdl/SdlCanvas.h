@@ -1,0 +1,106 @@
+#pragma once
+// The desktop's picture: the sprite bank packed into atlas textures, the quads of the
+// draw list drawn in batches onto a 1280x720 canvas texture, and that canvas
+// letterboxed into the window with nearest sampling.
+
+#include "platform/render/DrawList.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+class SpriteBank;
+}
+
+namespace desktop {
+
+enum class RendererChoice { Auto, Software };
+
+// Writes an RGBA8 image (rows top first) as a PNG; false with `error` on failure.
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint8_t>& rgba, std::string& error);
+
+class SdlCanvas {
+  public:
+    SdlCanvas() = default;
+    ~SdlCanvas();
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // The accelerated renderer with vsync where a driver gives one, else the software
+    // renderer; `choice` Software takes the software one at once. False with `error`.
+    bool Create(SDL_Window* window, RendererChoice choice, std::string& error);
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool vsync() const { return vsync_; }
+    bool software() const { return software_; }
+    const char* rendererName() const { return info_.name; }
+
+    // Packs every frame of every sprite into atlas pages, when the bank's generation
+    // differs from the one packed. False with `error` when a texture cannot be made.
+    bool SyncAtlas(const platform::SpriteBank& sprites, std::string& error);
+
+    // Draws the quads onto the canvas (cleared to `clear`), then the canvas into the
+    // window at `viewport` (window pixels) on black, and presents.
+    void Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
+              const SDL_Rect& viewport);
+    // Only the canvas part of Draw (benchmarks compare it with a floor).
+    void DrawCanvas(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear);
+    void Present(const SDL_Rect& viewport);
+
+    // Fills `vertices`/`indices` for the quads, split where the atlas page changes;
+    // batches hold (page, first index, index count).
+    struct Batch {
+        int page = 0;
+        int first = 0;
+        int count = 0;
+    };
+    void BuildGeometry(const std::vector<platform::ExpandedQuad>& quads);
+    const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    SDL_Texture* page(int i) const { return pages_[static_cast<std::size_t>(i)].texture; }
+    SDL_Texture* canvas() const { return canvas_; }
+
+    // The canvas as it was last drawn, RGBA8 at 1280x720.
+    bool ReadCanvas(std::vector<std::uint8_t>& rgba, std::string& error);
+    // The window size in pixels (high-DPI: more than in points).
+    void OutputSize(int& w, int& h) const;
+
+  private:
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct Slot {
+        int page = -1;
+        int x = 0;
+        int y = 0;
+    };
+    void DestroyAtlas();
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_RendererInfo info_{};
+    bool vsync_ = false;
+    bool software_ = false;
+    SDL_Texture* canvas_ = nullptr;
+    std::vector<Page> pages_;
+    // slots_[slotBase_[sprite] + frame]
+    std::vector<std::size_t> slotBase_;
+    std::vector<Slot> slots_;
+    std::uint32_t atlasGeneration_ = 0;
+    bool atlasBuilt_ = false;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Batch> batches_;
+};
+
+} // namespace desktop
+
+namespace desktop {
+// The window's icon, from the game's sprites (see Icon.h); nothing when there is none.
+void SetWindowIcon(SDL_Window* window, const platform::SpriteBank& sprites);
+} // namespace desktop

@@ -1,0 +1,214 @@
+// The desktop game run as a player's machine runs it, without a display: SDL's dummy
+// video driver and the software renderer draw exact pixels, so each screen is compared
+// with its reference picture (tests/sdl/screens, redrawn on purpose by `make screens`);
+// SDL's disk audio driver writes what the speakers would play.
+
+#include "frontend/sdl/SdlCanvas.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Registry.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+bool ReadPng(const fs::path& file, Image& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+std::string Quote(const fs::path& p) {
+    std::string out = "'";
+    for (char c : p.string())
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A parameterised test's name holds a '/'.
+std::string Safe(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+class WindowRun : public ::testing::Test {
+  protected:
+    WindowRun() {
+        dir = fs::path(FIVELANES_TEST_SCRATCH) /
+              ("window-" + Safe(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directories(dir / "config");
+    }
+    // Runs `fivelanes --script SCRIPT` in `dir` with the dummy video driver and the
+    // software renderer; `env` adds variables. Returns the exit status.
+    int RunScript(const fs::path& script, const std::string& env,
+                  const std::string& args = "--mute") {
+        const std::string cmd =
+            "cd " + Quote(dir) +
+            " && env SDL_VIDEODRIVER=dummy XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + env +
+            " " + Quote(FIVELANES_EXE) + " --renderer software " + args + " --data-dir " +
+            Quote(dir / "data") + " --script " + Quote(script) + " 2> " + Quote(dir / "stderr");
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::string Stderr() const {
+        std::ifstream in(dir / "stderr");
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+class Screens : public WindowRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Screens, MatchTheirReferencePicturesExactly) {
+    const std::string name = GetParam();
+    const fs::path screens = fs::path(FIVELANES_TEST_DIR) / "screens";
+    ASSERT_EQ(RunScript(screens / (name + ".script"), "SDL_AUDIODRIVER=dummy"), 0) << Stderr();
+    Image got, want;
+    ASSERT_TRUE(ReadPng(dir / (name + ".png"), got)) << "no screenshot; " << Stderr();
+    ASSERT_TRUE(ReadPng(screens / (name + ".png"), want))
+        << "no reference picture: draw it with `make screens` and look at it";
+    ASSERT_EQ(got.width, 1280);
+    ASSERT_EQ(got.height, 720);
+    ASSERT_EQ(want.width, got.width);
+    ASSERT_EQ(want.height, got.height);
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < got.rgba.size(); i += 4)
+        if (!std::equal(&got.rgba[i], &got.rgba[i] + 4, &want.rgba[i]) && differ++ == 0)
+            first = i / 4;
+    EXPECT_EQ(differ, 0u) << differ << " pixels differ, the first at x " << first % 1280 << " y "
+                          << first / 1280 << "; the new picture is " << (dir / (name + ".png"))
+                          << " (if the art changed on purpose: make screens)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, Screens,
+                         ::testing::Values("splash", "menu", "character_shop", "level1", "pause",
+                                           "death", "interstitial"));
+
+TEST_F(WindowRun, BadOptionsGetOneLineAndStatus2) {
+    const std::pair<const char*, const char*> kBad[] = {
+        {"--window 12x", "--window"},
+        {"--window 0x100", "--window"},
+        {"--window axb", "--window"},
+        {"--renderer fast", "--renderer"},
+        {"--frames 0", "--frames"},
+        {"--frames x", "--frames"},
+        {"--script /nonexistent/x.script", "no such script"}};
+    for (const auto& [args, want] : kBad) {
+        const std::string cmd = "env SDL_VIDEODRIVER=dummy " + Quote(FIVELANES_EXE) + " " + args +
+                                " > /dev/null 2> " + Quote(dir / "stderr");
+        const int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << args;
+        const std::string err = Stderr();
+        EXPECT_NE(err.find(want), std::string::npos) << args << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << args << ": " << err;
+    }
+}
+
+TEST_F(WindowRun, FramesPrintsTheTimeToTheFirstFrameAndQuitsWithNoSoundDeviceWarnedOnce) {
+    const std::string cmd =
+        "cd " + Quote(dir) +
+        " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nonexistent XDG_CONFIG_HOME=" +
+        Quote(dir / "config") + " " + Quote(FIVELANES_EXE) +
+        " --renderer software --frames 3 --data-dir " + Quote(dir / "data") + " > " +
+        Quote(dir / "stdout") + " 2> " + Quote(dir / "stderr");
+    const int rc = std::system(cmd.c_str());
+    ASSERT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << Stderr();
+    std::ifstream in(dir / "stdout");
+    std::ostringstream out;
+    out << in.rdbuf();
+    EXPECT_NE(out.str().find("first presented frame: "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("mean frame time: "), std::string::npos) << out.str();
+    const std::string err = Stderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("without sound"), std::string::npos) << err;
+    // The window's settings were saved on the way out.
+    EXPECT_TRUE(fs::exists(dir / "config" / "fivelanes" / "desktop.json"));
+}
+
+// The peak of the raw stereo float samples SDL's disk driver wrote, from sample frame
+// `from` on. In script mode the file holds exactly the frames' sound: 800 sample frames
+// for each frame of 1/60 s.
+float PeakOf(const fs::path& raw, std::size_t& samples, std::size_t from = 0) {
+    std::ifstream in(raw, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from * 2 * sizeof(float)));
+    std::vector<float> buf(1 << 16);
+    float peak = 0.0f;
+    samples = 0;
+    while (in) {
+        in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
+        const std::size_t n = static_cast<std::size_t>(in.gcount()) / 4;
+        samples += n;
+        for (std::size_t i = 0; i < n; ++i)
+            peak = std::max(peak, std::fabs(buf[i]));
+    }
+    return peak;
+}
+
+// The coin clip's own peak, as the synthesiser renders it from the game's assets.
+float CoinPeak() {
+    platform::Registry registry;
+    platform::AssetLibrary assets(registry);
+    assets.AddFolder(FIVELANES_ASSETS_DIR);
+    platform::SoundBank bank;
+    std::vector<platform::LoadError> errors;
+    bank.Load(assets, errors);
+    const platform::SoundClip* coin = bank.Find("coin");
+    if (coin == nullptr) return -1.0f;
+    float peak = 0.0f;
+    for (const platform::Sample s : coin->samples)
+        peak = std::max(peak, std::fabs(static_cast<float>(s) * platform::kSampleUnit));
+    return peak;
+}
+
+TEST_F(WindowRun, ACoinPickupIsHeardAtTheSoundsGainAndNothingOnceTheSliderIsAtItsMinimum) {
+    const float coin = CoinPeak();
+    ASSERT_GT(coin, 0.01f);
+    const fs::path scripts = fs::path(FIVELANES_TEST_DIR) / "audio";
+    const std::string disk = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=";
+    ASSERT_EQ(RunScript(scripts / "coin.script", disk + Quote(dir / "coin.raw"), ""), 0)
+        << Stderr();
+    // The menu's first frame starts its music before its audio settings turn it down;
+    // from the second frame on, only the coin sounds.
+    constexpr std::size_t kFrame = 800;
+    std::size_t samples = 0;
+    const float heard = PeakOf(dir / "coin.raw", samples, kFrame);
+    ASSERT_GT(samples, 0u);
+    // The script sets the sounds to -6 dB: a gain of 10^(-6/20).
+    EXPECT_NEAR(heard, coin * std::pow(10.0f, -6.0f / 20.0f), 1e-4f) << "coin peak " << coin;
+
+    ASSERT_EQ(RunScript(scripts / "coin_silent.script", disk + Quote(dir / "silent.raw"), ""), 0)
+        << Stderr();
+    // After the menu's five frames (two, the press's two, one more): nothing.
+    EXPECT_EQ(PeakOf(dir / "silent.raw", samples, 5 * kFrame), 0.0f);
+    EXPECT_GT(samples, 0u);
+}
+
+} // namespace

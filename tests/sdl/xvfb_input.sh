@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Real input to the desktop game under Xvfb, through xdotool (XTEST): there is no window
+# manager, so the focus is given and taken with `windowfocus`, and the close button is a
+# WM_DELETE_WINDOW message (x-close). The game's state is read through its debug dump:
+# with FIVELANES_DEBUG_DUMP=FILE, SIGUSR1 writes the snapshot to FILE after the next frame.
+#   xvfb_input.sh FIVELANES X_CLOSE WORKDIR
+# Exits 77 (CTest's skip) with a message where Xvfb, xdotool or x-close is missing or
+# cannot start.
+set -uo pipefail
+exe=$1
+xclose=$2
+work=$3
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*"
+    [[ -f $work/game.log ]] && sed 's/^/  game: /' "$work/game.log" | tail -20
+    exit 1
+}
+
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian: xvfb)"
+command -v xdotool >/dev/null || skip "xdotool is not installed (Debian: xdotool)"
+command -v python3 >/dev/null || skip "python3 is not installed"
+[[ -n $xclose && -x $xclose ]] || skip "x-close was not built (no Xlib headers)"
+
+rm -rf "$work"
+mkdir -p "$work"
+xpid=""
+gpid=""
+cleanup() {
+    [[ -n $gpid ]] && kill "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
+    [[ -n $xpid ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+}
+trap cleanup EXIT
+
+# A display number of Xvfb's own choosing, told through a file descriptor.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
+done
+[[ -s $work/display ]] || skip "Xvfb cannot start: $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
+export DISPLAY=":$(head -1 "$work/display")"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+unset WAYLAND_DISPLAY
+
+# Canvas centre of an object's first drawn item on a screen, from the headless `draw`.
+centre_of() { # SCENE OBJECT
+    local dir=$work/draw-$1
+    mkdir -p "$dir"
+    printf 'load %s\nframes 2\ndraw %s/draw.json\n' "$1" "$dir" >"$dir/s.scenario"
+    "$exe" --headless --data-dir "$dir" "$dir/s.scenario" >/dev/null 2>&1 ||
+        fail "headless draw of $1"
+    python3 - "$dir/draw.json" "$2" <<'EOF'
+import json, sys
+items = json.load(open(sys.argv[1]))["items"]
+for it in items:
+    if it.get("object") == sys.argv[2]:
+        x, y, w, h = it["dest"]
+        print(int(x + w / 2), int(y + h / 2))
+        break
+else:
+    sys.exit("no item of " + sys.argv[2])
+EOF
+}
+
+start_game() { # DATA_DIR
+    FIVELANES_DEBUG_DUMP=$work/dump.json XDG_CONFIG_HOME=$work/config \
+        "$exe" --renderer software --window 1280x720 --data-dir "$1" >>"$work/game.log" 2>&1 &
+    gpid=$!
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Five Lanes$' | head -1)
+    [[ -n $wid ]] || fail "no game window"
+    xdotool windowfocus --sync "$wid" || fail "cannot focus the game window"
+}
+
+# Writes the snapshot and prints the value of a Python expression over it (`d`).
+query() { # EXPRESSION
+    rm -f "$work/dump.json"
+    kill -USR1 "$gpid" || fail "the game is gone"
+    for _ in $(seq 100); do
+        [[ -f $work/dump.json ]] && break
+        sleep 0.05
+    done
+    [[ -f $work/dump.json ]] || fail "no dump"
+    python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+def obj(path):
+    return next((o for o in d["objects"] if o["path"] == path), None)
+def field(path, comp, name):
+    o = obj(path)
+    return next(c["fields"][name] for c in o["components"] if c["type"] == comp) if o else None
+print(eval(sys.argv[2]))' "$work/dump.json" "$1"
+}
+
+wait_for() { # EXPRESSION WANT SECONDS
+    local got=""
+    for _ in $(seq $(($3 * 5))); do
+        got=$(query "$1")
+        [[ $got == "$2" ]] && return 0
+        sleep 0.2
+    done
+    fail "$1: want $2, got $got"
+}
+
+target_y() { query 'field("Player", "PlayerController", "targetPos")[1]'; }
+
+# A returning player (the tutorial seen) with money to spend.
+data=$work/data
+mkdir -p "$data"
+echo '{"format":1,"ints":{"ShoweFirst":1,"MoneyGold":500},"floats":{}}' >"$data/settings.json"
+read -r lx ly < <(centre_of Menu Level1)
+read -r bx by < <(centre_of Menu Donate/Buy10)
+[[ -n ${ly:-} && -n ${by:-} ]] || fail "no level or shop button on the menu"
+
+start_game "$data"
+wait_for 'd["scene"]' Menu 30
+echo "ok: the game reached the menu"
+
+# 1. A click on the level button opens the level.
+xdotool mousemove --sync "$lx" "$ly" click 1
+wait_for 'd["scene"]' Level1 10
+echo "ok: a click on the level button opened Level1"
+
+# 2. The Up key: the character's target one lane up.
+sleep 0.5
+y0=$(target_y)
+xdotool key Up
+sleep 0.3
+y1=$(target_y)
+step=$(python3 -c "print(round($y1 - $y0, 4))")
+python3 -c "import sys; sys.exit(0 if $step > 0 else 1)" ||
+    fail "Up: the target went from $y0 to $y1"
+echo "ok: Up moved the target from $y0 to $y1"
+
+# 3. A mouse drag upward: the same, one more lane.
+xdotool mousemove --sync 640 420 mousedown 1
+for y in 410 400 390 380 370; do xdotool mousemove --sync 640 $y; done
+xdotool mouseup 1
+sleep 0.3
+y2=$(target_y)
+python3 -c "import sys; sys.exit(0 if abs(($y2 - $y1) - $step) < 1e-3 else 1)" ||
+    fail "drag up: the target went from $y1 to $y2, not one lane ($step)"
+echo "ok: a drag upward moved the target from $y1 to $y2"
+
+# 4. The focus goes away (to the root window): the run opens its pause screen.
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xdotool windowfocus --sync "$root" 2>/dev/null || xdotool windowfocus "$root"
+wait_for 'obj("PauseScreen")["active"]' True 5
+echo "ok: losing the focus opened the pause screen"
+
+# 5. Back at the menu, a purchase, then the window's close button: the store holds it.
+xdotool windowfocus --sync "$wid"
+kill "$gpid"
+wait "$gpid" 2>/dev/null
+gpid=""
+start_game "$data"
+wait_for 'd["scene"]' Menu 30
+before=$(query 'd["store"]["ints"].get("MoneyGold")')
+xdotool mousemove --sync "$bx" "$by" click 1
+wait_for 'd["store"]["ints"].get("MoneyGold")' $((before + 10)) 5
+"$xclose" "$wid" || fail "x-close"
+for _ in $(seq 100); do
+    kill -0 "$gpid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$gpid" 2>/dev/null && fail "the window's close button did not end the game"
+wait "$gpid"
+status=$?
+gpid=""
+[[ $status == 0 ]] || fail "the game exited with $status"
+saved=$(python3 -c "import json; print(json.load(open('$data/settings.json'))['ints']['MoneyGold'])")
+[[ $saved == $((before + 10)) ]] || fail "after the close button the store holds MoneyGold $saved, want $((before + 10))"
+echo "ok: the close button saved the purchase (MoneyGold $before -> $saved)"
