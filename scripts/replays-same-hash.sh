@@ -40,10 +40,12 @@ fi
 status=0
 for replay in "${replays[@]}"; do
     for exe in "$native" "$wasm"; do
-        if out=$("$exe" --replay "$replay" 2>&1) && [[ $out == "replay matches" ]]; then
+        # The game's debug log goes to stderr; the verdict is the one line on stdout.
+        if out=$("$exe" --replay "$replay" 2>"$scratch/stderr.txt") && [[ $out == "replay matches" ]]; then
             echo "replays-same-hash: $(basename "$replay") ($(wc -c <"$replay") bytes) matches in $(basename "$exe")"
         else
             echo "replays-same-hash: $(basename "$replay") in $(basename "$exe"): $out" >&2
+            tail -5 "$scratch/stderr.txt" >&2
             status=1
         fi
     done

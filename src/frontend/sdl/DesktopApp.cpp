@@ -1,5 +1,9 @@
 #include "frontend/sdl/DesktopApp.h"
 
+#include "frontend/common/FrameClock.h"
+#include "frontend/common/Replay.h"
+#include "frontend/common/ReplayFiles.h"
+
 #include "frontend/common/Boot.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
@@ -640,7 +644,7 @@ int Desktop::Run() {
             }
         }
         const Uint64 after = SDL_GetPerformanceCounter();
-        dt = static_cast<double>(after - last) / ticksPerSecond;
+        dt = frontend::SnapFrameTime(static_cast<double>(after - last) / ticksPerSecond, period);
         last = after;
     }
     if (options_.frames > 0) {
@@ -676,8 +680,21 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 
 int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
                const DesktopOptions& options) {
+    platform::Engine& engine = session.engine();
+    // Every run played here is kept as a replay in the data folder (the last ten).
+    std::optional<frontend::ReplayRecorder> recorder;
+    if (!options.dataDir.empty())
+        recorder.emplace(engine, [&options, &engine](const frontend::Replay& run) {
+            std::string error;
+            if (!frontend::SaveRunReplay(options.dataDir, run, error))
+                engine.Warn("cannot keep the run's replay: " + error);
+        });
+    // A session of play keeps no list of the services' calls (it would only grow);
+    // scripts read it.
+    if (options.script.empty()) engine.SetRecording(false);
     Desktop desktop(session, ads, options);
     const int status = desktop.Run();
+    if (recorder) recorder->Finish();
     // Closing the window saves the store, as the game's own quit does.
     session.engine().store().Save();
     return status;
