@@ -34,6 +34,23 @@ struct PngFile {
     }
 };
 
+// The libpng calls on their own: a function that calls setjmp holds nothing that needs a
+// destructor, and changes no variable that is read after a longjmp.
+bool WriteRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
+               const std::uint8_t* rgba) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png,
+                      rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+    png_write_end(png, nullptr);
+    return true;
+}
+
 } // namespace
 
 bool WritePng(const std::filesystem::path& file, int width, int height,
@@ -57,18 +74,10 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
             error = "libpng could not start";
             return false;
         }
-        if (setjmp(png_jmpbuf(out.png))) {
+        if (!WriteRows(out.png, out.info, out.file, width, height, rgba.data())) {
             error = "libpng failed writing " + file.string();
             return false;
         }
-        png_init_io(out.png, out.file);
-        png_set_IHDR(out.png, out.info, static_cast<png_uint_32>(width),
-                     static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(out.png, out.info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(out.png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
-        png_write_end(out.png, nullptr);
         if (std::fflush(out.file) != 0) {
             error = "cannot write " + temp.string();
             return false;
