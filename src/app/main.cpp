@@ -87,7 +87,7 @@ int Usage(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto processStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] const auto processStart = std::chrono::steady_clock::now();
     if (argc > 1 && std::string_view(argv[1]) == "balance")
         return balance::BalanceMain(argc - 1, argv + 1, BuiltInAssets());
     Options opt;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         (result.matches ? std::cout : std::cerr) << result.message << "\n";
         return result.matches ? 0 : 1;
     }
-    int windowW = 0, windowH = 0;
+    [[maybe_unused]] int windowW = 0, windowH = 0; // the window's, when there is one
 #if defined(FIVELANES_HAVE_SDL)
     if (!opt.window.empty() && !desktop::ParseWindowSize(opt.window, windowW, windowH))
         return Usage("--window: expected WxH, such as 1280x720, got \"" + opt.window + "\"");
