@@ -249,22 +249,6 @@ bool Expect(const ordered_json& snapshot, const std::string& path, Op op,
     return holds;
 }
 
-bool ParsePhase(std::string_view s, platform::TouchPhase& phase) {
-    using platform::TouchPhase;
-    static const std::pair<const char*, TouchPhase> kPhases[] = {
-        {"began", TouchPhase::Began},
-        {"moved", TouchPhase::Moved},
-        {"stationary", TouchPhase::Stationary},
-        {"ended", TouchPhase::Ended},
-        {"canceled", TouchPhase::Canceled}};
-    for (const auto& [name, p] : kPhases)
-        if (s == name) {
-            phase = p;
-            return true;
-        }
-    return false;
-}
-
 } // namespace
 
 // The next word of `rest`: up to a blank outside quotes and brackets. Surrounding quotes
@@ -539,8 +523,8 @@ bool ScenarioRunner::CmdTouch(std::string_view args) {
     platform::TouchPhase phase{};
     double x = 0.0, y = 0.0;
     const double kMax = std::numeric_limits<float>::max();
-    if (!ParsePhase(phaseName, phase) || !ParseDouble(xs, x) || !ParseDouble(ys, y) ||
-        std::fabs(x) > kMax || std::fabs(y) > kMax || !Trim(args).empty())
+    if (!platform::ParseTouchPhase(phaseName, phase) || !ParseDouble(xs, x) ||
+        !ParseDouble(ys, y) || std::fabs(x) > kMax || std::fabs(y) > kMax || !Trim(args).empty())
         return Fail("touch needs: touch began|moved|stationary|ended|canceled X Y");
     if (!EnsureScene()) return false;
     engine_->SetTouches({{phase, {static_cast<float>(x), static_cast<float>(y)}}});
@@ -606,35 +590,16 @@ bool ScenarioRunner::CmdAd(std::string_view args) {
     const std::string message(Trim(args));
 
     AdKind kind{};
-    if (kindName == "banner")
-        kind = AdKind::Banner;
-    else if (kindName == "interstitial")
-        kind = AdKind::Interstitial;
-    else if (kindName == "rewarded")
-        kind = AdKind::Rewarded;
-    else
+    if (!platform::ParseAdKind(kindName, kind))
         return Fail("ad needs a kind: banner, interstitial or rewarded; got \"" + kindName + "\"");
 
     AdEventType type{};
-    bool takesMessage = false;
-    if (eventName == "loaded")
-        type = AdEventType::Loaded;
-    else if (eventName == "failed")
-        type = AdEventType::FailedToLoad, takesMessage = true;
-    else if (eventName == "opening")
-        type = AdEventType::Opening;
-    else if (eventName == "closed")
-        type = AdEventType::Closed;
-    else if (eventName == "leaving")
-        type = AdEventType::Leaving;
-    else if (eventName == "failed-show")
-        type = AdEventType::FailedToShow, takesMessage = true;
-    else if (eventName == "reward")
-        type = AdEventType::Reward;
-    else
+    if (!platform::ParseAdEvent(eventName, type))
         return Fail("ad needs an event: loaded, failed MSG, opening, closed, leaving, "
                     "failed-show MSG or reward; got \"" +
                     eventName + "\"");
+    const bool takesMessage =
+        type == AdEventType::FailedToLoad || type == AdEventType::FailedToShow;
     if (!takesMessage && !message.empty())
         return Fail("ad " + kindName + " " + eventName + " takes no message");
 
