@@ -11,13 +11,16 @@
   (buttons of one parent are each other's alternatives: buy or can't buy, open or locked);
   every text fits its rect at its size
   in the game's font, broken into lines at blanks as the draw list breaks it and without
-  shrinking (labels that show a number are tried with "9999").
+  shrinking (labels that show a number are tried with "9999");
+- the files as shipped stay within 400 KB, and 150 KB gzipped file by file.
 
     python3 tools/check-assets.py [ASSETS]
 
 Prints one line per fault and exits 1 if there is any.
 """
 
+import copy
+import gzip
 import json
 import math
 import os
@@ -25,6 +28,8 @@ import re
 import sys
 
 CANVAS_W, CANVAS_H = 1280, 720
+# The assets travel to phones: every file as it ships, and each file gzipped.
+MAX_BYTES, MAX_GZIPPED = 400_000, 150_000
 ART_PX = 4        # canvas pixels per art pixel
 WORLD_PPU = 75    # sprite pixels per world unit
 CAMERA_HALF = 1.2 # the cameras' orthographic half-height
@@ -254,13 +259,42 @@ class Checker:
             refs(t, "assets/templates/%s.json" % name)
             self.world_sizes(t, "assets/templates/%s.json" % name)
 
+        def expand(o):
+            """The object a scene builds from `o`: a template instance as the copy of its
+            template with the instance's keys, overrides and extra children."""
+            if "instance" not in o:
+                out = dict(o)
+                if "children" in o:
+                    out["children"] = [expand(k) for k in o["children"]]
+                return out
+            name = o["instance"][1:]
+            visit_template(name)
+            t = expand(copy.deepcopy(template(name)))
+            for key in ("id", "name", "tag", "active", "position"):
+                if key in o:
+                    t[key] = o[key]
+            if "rect" in o:
+                t["rect"] = dict(t.get("rect", {}), **o["rect"])
+            for key, fields in o.get("set", {}).items():
+                path, _, type_ = key.rpartition("/")
+                target = t
+                for seg in path.split("/") if path else []:
+                    target = next((k for k in target.get("children", []) if k.get("name") == seg), {})
+                comp = next((c for c in target.get("components", []) if c["type"] == type_), None)
+                if comp is None:
+                    self.fault("assets/templates/%s.json" % name, "an instance sets %s, which it lacks" % key)
+                else:
+                    comp.update(fields)
+            t["children"] = t.get("children", []) + [expand(k) for k in o.get("children", [])]
+            return t
+
         for scene in build:
             where = "assets/scenes/%s.json" % scene
-            objs = self.load("scenes/%s.json" % scene)["objects"]
+            objs = [expand(o) for o in self.load("scenes/%s.json" % scene)["objects"]]
             for o in objs:
                 refs(o, where)
                 self.world_sizes(o, where)
-            self.layout(objs, where, template)
+            self.layout(objs, where)
         return used_sprites, used_sounds
 
     def world_sizes(self, o, where):
@@ -285,20 +319,13 @@ class Checker:
         for k in o.get("children", []):
             self.world_sizes(k, where)
 
-    def layout(self, objs, where, template):
-        """UI rects inside the canvas, images at the art pixel size, text that fits."""
-
-        def resolve(o):
-            if "instance" not in o:
-                return o
-            t = dict(template(o["instance"][1:]))
-            t.update({k: v for k, v in o.items() if k not in ("instance", "set")})
-            return t
+    def layout(self, objs, where):
+        """UI rects inside the canvas, images at the art pixel size, text that fits (in
+        objects whose instances are expanded)."""
 
         buttons = []  # (screen, parent path, path, rect)
 
         def visit(o, parent, wpos, offscreen, path, screen=""):
-            o = resolve(o)
             parent_path = path
             path = path + "/" + o.get("name", "?") if path else o.get("name", "?")
             if o.get("active", True) is False and not screen:
@@ -360,8 +387,23 @@ class Checker:
                     self.fault(where, "%s: text %r at size %s is %dx%d, its rect %gx%g"
                                % (path, sample, c.get("size", 14), w, h, rect[2], rect[3]))
 
+    def sizes(self):
+        raw = zipped = 0
+        for folder, _, files in os.walk(self.root):
+            for f in files:
+                with open(os.path.join(folder, f), "rb") as fh:
+                    data = fh.read()
+                raw += len(data)
+                zipped += len(gzip.compress(data, 9))
+        print("assets: %d bytes (at most %d), %d gzipped file by file (at most %d)"
+              % (raw, MAX_BYTES, zipped, MAX_GZIPPED))
+        if raw > MAX_BYTES or zipped > MAX_GZIPPED:
+            self.fault("assets", "%d bytes, %d gzipped: over the size the phones download"
+                       % (raw, zipped))
+
     # ---- everything ------------------------------------------------------------------
     def run(self):
+        self.sizes()
         font_path = os.path.join(self.root, "fonts", "game.json")
         if os.path.exists(font_path):
             self.font = self.load("fonts/game.json")

@@ -105,7 +105,10 @@ WHITE, CREAM, INK = None, "#fff4b8", "#1a1423"
 
 
 def text_comp(text, size, align="center", color=WHITE):
-    c = comp("Text", text=text, size=size, align=align)
+    c = comp("Text", text=text, size=size)
+    # Centred is the Text's own default.
+    if align != "center":
+        c["align"] = align
     if color:
         c["color"] = color
     return c
@@ -763,6 +766,190 @@ def menu():
     ]
 
 
+# ---- shared parts as templates ------------------------------------------------------------
+# The levels repeat their pause and death screens, player, trail and hearts, and the menu
+# its shop and level entries. Each such part is written once as a template and named by
+# instances whose "set" holds only what differs, so the files stay small; the objects a
+# scene builds are exactly those the written-out parts would build.
+
+MISSING = object()
+# An object's keys a template instance can change at its root (children it may append).
+ROOT_KEYS = ("name", "tag", "active", "position", "rect")
+OBJECT_DEFAULTS = {"tag": "Untagged", "active": True, "position": [0, 0, 0]}
+
+
+def _join(path, name):
+    return path + "/" + name if path else name
+
+
+def _ids(o, keep_children, path="", out=None):
+    """id -> child path of every object in the part of `o` a template takes."""
+    out = {} if out is None else out
+    if "id" in o:
+        out[o["id"]] = path
+    kids = o.get("children", [])
+    for k in kids[:keep_children] if keep_children is not None else kids:
+        _ids(k, None, _join(path, k["name"]), out)
+    return out
+
+
+def _canon(v, ids):
+    """A value with references to the part's own objects replaced by their paths."""
+    if isinstance(v, str) and v.startswith("#"):
+        return ("in", ids[v[1:]]) if v[1:] in ids else ("out", v)
+    if isinstance(v, list):
+        return [_canon(x, ids) for x in v]
+    if isinstance(v, dict):
+        return {k: _canon(x, ids) for k, x in v.items()}
+    return v
+
+
+def _outward(c):
+    if isinstance(c, tuple):
+        return c[0] == "out"
+    if isinstance(c, list):
+        return any(_outward(x) for x in c)
+    if isinstance(c, dict):
+        return any(_outward(x) for x in c.values())
+    return False
+
+
+def factor(tname, parts):
+    """The template of `parts` (objects of one shape, each a full part of some scene) and,
+    for each part, the instance that builds it. A value that names an object outside the
+    part is left empty in the template and set by every instance."""
+    keep = min(len(p.get("children", [])) for p in parts)
+    idmaps = [_ids(p, keep) for p in parts]
+    sets = [{} for _ in parts]
+
+    def build(nodes, path, root):
+        base = nodes[0]
+        t = {}
+        if "id" in base:
+            t["id"] = base["id"]
+        for key in ROOT_KEYS:
+            if key in base:
+                t[key] = base[key]
+            if not root:
+                for n in nodes:
+                    if n.get(key, MISSING) != base.get(key, MISSING):
+                        sys.exit("make-scenes: %s: %s differs at %s" % (tname, key, path))
+        comps = []
+        for ci, bc in enumerate(base.get("components", [])):
+            cs = [n["components"][ci] for n in nodes]
+            if any(c["type"] != bc["type"] for c in cs):
+                sys.exit("make-scenes: %s: components differ at %s" % (tname, path))
+            tc = {"type": bc["type"]}
+            keys = list(bc) + [k for c in cs for k in c if k not in bc]
+            for key in dict.fromkeys(keys):
+                if key == "type":
+                    continue
+                vals = [c.get(key, True if key == "enabled" else MISSING) for c in cs]
+                if any(v is MISSING for v in vals):
+                    sys.exit("make-scenes: %s: %s.%s not set everywhere at %s"
+                             % (tname, bc["type"], key, path))
+                canon = [_canon(v, m) for v, m in zip(vals, idmaps)]
+                outward = any(_outward(c) for c in canon)
+                # Empty till an instance sets it: no list, or no object.
+                tc[key] = ([] if isinstance(vals[0], list) else None) if outward else vals[0]
+                for j, (v, c) in enumerate(zip(vals, canon)):
+                    if outward or c != canon[0]:
+                        if sum(1 for x in base["components"] if x["type"] == bc["type"]) > 1:
+                            sys.exit("make-scenes: %s: two %s at %s" % (tname, bc["type"], path))
+                        sets[j].setdefault(_join(path, bc["type"]), {})[key] = v
+            comps.append(tc)
+        if comps:
+            t["components"] = comps
+        kids = base.get("children", [])
+        count = keep if root else len(kids)
+        if any(len(n.get("children", [])) != len(kids) for n in nodes) and not root:
+            sys.exit("make-scenes: %s: children differ at %s" % (tname, path))
+        children = []
+        for i in range(count):
+            kn = [n["children"][i] for n in nodes]
+            children.append(build(kn, _join(path, kn[0]["name"]), False))
+        if children:
+            t["children"] = children
+        return t
+
+    template = build(parts, "", True)
+    instances = []
+    for j, p in enumerate(parts):
+        inst = {}
+        if "id" in p:
+            inst["id"] = p["id"]
+        inst["instance"] = "@" + tname
+        for key in ROOT_KEYS:
+            mine = p.get(key, OBJECT_DEFAULTS.get(key, MISSING))
+            theirs = template.get(key, OBJECT_DEFAULTS.get(key, MISSING))
+            if key == "rect" and mine != theirs:
+                if any(k not in mine for k in theirs):
+                    sys.exit("make-scenes: %s: rect keys differ" % tname)
+                inst["rect"] = {k: v for k, v in mine.items() if theirs.get(k) != v}
+            elif mine != theirs and mine is not MISSING:
+                inst[key] = mine
+        if sets[j]:
+            inst["set"] = sets[j]
+        extra = p.get("children", [])[keep:]
+        if extra:
+            inst["children"] = extra
+        # Which of the part's own ids the scene still names is known once the scene is
+        # whole (see expose()).
+        inst["_ids"] = {i: path for i, path in idmaps[j].items() if path}
+        instances.append(inst)
+    return template, instances
+
+
+def _scene_refs(value, out):
+    """"#id"s a scene's own scope names: everything but what templates hold."""
+    if isinstance(value, str) and value.startswith("#"):
+        out.add(value[1:])
+    elif isinstance(value, list):
+        for x in value:
+            _scene_refs(x, out)
+    elif isinstance(value, dict):
+        for k, x in value.items():
+            if k != "_ids":
+                _scene_refs(x, out)
+
+
+def expose(objects):
+    """Gives scene ids to the objects of instances that the scene's own values name."""
+    named = set()
+    _scene_refs(objects, named)
+
+    def visit(o):
+        if "_ids" in o:
+            ids = {path: i for i, path in sorted(o.pop("_ids").items(), key=lambda x: x[1])
+                   if i in named}
+            if ids:
+                o["ids"] = ids
+        for k in o.get("children", []):
+            visit(k)
+
+    for o in objects:
+        visit(o)
+    return objects
+
+
+def _find(objects, path):
+    """The list holding the object at `path` (names joined by "/") and its index."""
+    head, _, rest = path.partition("/")
+    for i, o in enumerate(objects):
+        if o.get("name") == head:
+            return (objects, i) if not rest else _find(o.get("children", []), rest)
+    sys.exit("make-scenes: no object %s" % path)
+
+
+def share(scenes, tname, where):
+    """Replaces the parts at `where` ((scene, path) pairs) with instances of one template."""
+    spots = [_find(scenes[scene], path) for scene, path in where]
+    template, instances = factor(tname, [lst[i] for lst, i in spots])
+    for (lst, i), inst in zip(spots, instances):
+        lst[i] = inst
+    return template
+
+
 def write(rel, data, compact=False):
     """Scenes and templates go out compact (they ship to phones), one object of a scene's
     list per line so that a diff still shows which object changed."""
@@ -781,11 +968,25 @@ def write(rel, data, compact=False):
 def main():
     scenes = ["Splash", "First", "Menu"] + ["Level%d" % n for n in range(1, 11)]
     write("build.json", {"scenes": scenes}, compact=True)
-    write("scenes/Splash.json", {"objects": splash()})
-    write("scenes/First.json", {"objects": first()})
-    write("scenes/Menu.json", {"objects": menu()})
+    made = {"Splash": splash(), "First": first(), "Menu": menu()}
+    levels = ["Level%d" % n for n in range(1, 11)]
     for n in range(1, 11):
-        write("scenes/Level%d.json" % n, {"objects": level(n)})
+        made["Level%d" % n] = level(n)
+    runs = ["First"] + levels
+    shared = {
+        "Player": [(s, "Player") for s in runs],
+        "Trail": [(s, "Trail") for s in runs],
+        "Heart": [(s, "Heart%d" % i) for s in runs for i in range(1, 6)],
+        "PauseScreen": [(s, "PauseScreen") for s in levels],
+        "DeathScreen": [(s, "DeathScreen") for s in levels],
+        "LevelEntry": [("Menu", "Level%dEntry" % n) for n in range(2, 11)],
+        "CharacterItem": [("Menu", "CharacterShop/" + c) for c in CHARACTERS[1:]],
+        "TrailItem": [("Menu", "TrailShop/" + t) for t in TRAILS[1:]],
+    }
+    for tname, where in shared.items():
+        write("templates/%s.json" % tname, share(made, tname, where))
+    for name in scenes:
+        write("scenes/%s.json" % name, {"objects": expose(made[name])})
     for name, parts in TUTORIAL_ROWS:
         write("templates/%s.json" % name, tutorial_piece(name, parts))
     write("templates/FinishLine.json", finish_line())

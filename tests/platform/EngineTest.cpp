@@ -243,6 +243,46 @@ TEST_F(EngineTest, TemplateInstancesKeepTheirOwnIdsAndTakeOverrides) {
               "Pig");
 }
 
+TEST_F(EngineTest, AnInstanceNamesObjectsOfItsCopyForTheScene) {
+    Write("templates/Entry.json", R"({"id": "root", "name": "Entry", "components": [
+        {"type": "Probe", "label": "entry", "watched": "#label"}],
+        "children": [{"id": "label", "name": "Label", "children": [{"name": "Deep"}]}]})");
+    LoadScene(R"([
+        {"instance": "@Entry", "id": "pig", "name": "Pig", "ids": {"Label": "pigLabel", "Label/Deep": "pigDeep"}},
+        {"instance": "@Entry", "id": "cow", "name": "Cow", "ids": {"Label": "cowLabel"}},
+        {"name": "Ref", "components": [{"type": "Probe", "label": "r", "watched": "#cowLabel"}]},
+        {"name": "Ref2", "components": [{"type": "Probe", "label": "r2", "watched": "#pigDeep"}]}
+    ])");
+    EXPECT_EQ(engine->FindByPath("Ref")->GetComponent<testing_engine::Probe>()->watched->path(),
+              "Cow/Label");
+    EXPECT_EQ(engine->FindByPath("Ref2")->GetComponent<testing_engine::Probe>()->watched->path(),
+              "Pig/Label/Deep");
+    // Inside each copy, the template's own "#label" still names that copy's child.
+    EXPECT_EQ(engine->FindByPath("Pig")->GetComponent<testing_engine::Probe>()->watched->path(),
+              "Pig/Label");
+
+    const struct {
+        const char* objects;
+        const char* message;
+    } bad[] = {
+        {R"([{"name": "X", "ids": {"A": "a"}}])", "X: ids: only a template instance takes"},
+        {R"([{"instance": "@Entry", "ids": {"Nope": "a"}}])",
+         "ids.Nope: the template has no such child"},
+        {R"([{"instance": "@Entry", "ids": {"Label": 3}}])",
+         "ids.Label: expected a non-empty string"},
+        {R"([{"instance": "@Entry", "ids": ["Label"]}])", "ids: expected {"},
+        {R"([{"id": "a", "name": "A"}, {"instance": "@Entry", "ids": {"Label": "a"}}])",
+         "duplicate id \"a\""},
+    };
+    for (const auto& b : bad) {
+        Write("scenes/Bad.json", std::string("{\"objects\": ") + b.objects + "}");
+        std::vector<platform::LoadError> errors;
+        EXPECT_FALSE(engine->LoadSceneNow("Bad", &errors)) << b.objects;
+        ASSERT_FALSE(errors.empty()) << b.objects;
+        EXPECT_THAT(errors[0].message, ::testing::HasSubstr(b.message)) << b.objects;
+    }
+}
+
 TEST_F(EngineTest, SceneLoadsByBuildIndexAndTheLastRequestOfAFrameWins) {
     LoadScene("[]", "Other");
     LoadScene(R"([{"name": "P", "components": [{"type": "Probe", "label": "p"}]}])");

@@ -147,6 +147,10 @@ class SceneParser final : private Resolver {
     bool ParseComponent(const json& cj, int scope, const std::string& path, ObjectDef& out);
     // The object under `out` that a "set" key ("Component" or "Child/Sub/Component") names.
     ObjectDef* OverrideTarget(const std::string& key, ObjectDef& out);
+    // The object of `out`'s tree at a child path ("Child/Sub"; empty: `out` itself).
+    static ObjectDef* ChildAt(const std::string& childPath, ObjectDef& out);
+    // An instance's "ids": scene ids for objects of its copy, by child path.
+    bool NameCopies(const json& ids, int scope, const std::string& path, ObjectDef& out);
     bool OverrideFields(const json& fields, const std::string& key, int scope,
                         const std::string& path, ComponentDef& comp);
     bool ApplyOverrides(const json& set, int scope, const std::string& path, ObjectDef& out);
@@ -335,6 +339,11 @@ bool SceneParser::ParseKey(const std::string& key, const json& v, bool instance,
     if (key == "children") return ParseChildren(v, scope, path, out);
     // Without an instance, "set" was reported while reading the object's identity.
     if (key == "set") return !instance || ApplyOverrides(v, scope, path, out);
+    if (key == "ids") {
+        if (instance) return NameCopies(v, scope, path, out);
+        Error(path, "ids", "only a template instance takes \"ids\" (give an object its \"id\")");
+        return false;
+    }
     Error(path, key, "unknown key");
     return false;
 }
@@ -431,9 +440,12 @@ bool SceneParser::ParseComponent(const json& cj, int scope, const std::string& p
 
 ObjectDef* SceneParser::OverrideTarget(const std::string& key, ObjectDef& out) {
     const auto slash = key.rfind('/');
-    if (slash == std::string::npos) return &out;
+    return slash == std::string::npos ? &out : ChildAt(key.substr(0, slash), out);
+}
+
+ObjectDef* SceneParser::ChildAt(const std::string& childPath, ObjectDef& out) {
     ObjectDef* target = &out;
-    std::stringstream segs(key.substr(0, slash));
+    std::stringstream segs(childPath);
     std::string seg;
     while (target != nullptr && std::getline(segs, seg, '/')) {
         ObjectDef* next = nullptr;
@@ -468,6 +480,28 @@ bool SceneParser::OverrideFields(const json& fields, const std::string& key, int
             *existing = {field, f.value(), scope};
         else
             comp.values.push_back({field, f.value(), scope});
+    }
+    return ok;
+}
+
+bool SceneParser::NameCopies(const json& ids, int scope, const std::string& path, ObjectDef& out) {
+    if (!ids.is_object()) {
+        Error(path, "ids", "expected {\"Child/Sub\": \"id\", ...}");
+        return false;
+    }
+    bool ok = true;
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+        ObjectDef* target = it.key().empty() ? nullptr : ChildAt(it.key(), out);
+        if (target == nullptr) {
+            Error(path, "ids." + it.key(), "the template has no such child");
+            ok = false;
+        } else if (!it.value().is_string() || it.value().get<std::string>().empty()) {
+            Error(path, "ids." + it.key(), "expected a non-empty string");
+            ok = false;
+        } else {
+            // Duplicates with the scene's other ids are found when the ids are registered.
+            target->ids.emplace_back(scope, it.value().get<std::string>());
+        }
     }
     return ok;
 }
