@@ -256,7 +256,7 @@ def player(health, extra_children=(), extra_components=()):
     controller = comp("PlayerController", positionY=0.5, speed=6, maxHeight=0.9, minHeight=-0.9,
                       health=health, numOfHearts=3, hearts=refs, fullHearts="heart_full",
                       emptyHearts="heart_empty", effect="@MoveDust", hitSound="hit",
-                      moveSound="move", coinSound="coin")
+                      moveSound="move")  # a coin's pickup effect plays its currency's pitch
     p = obj("Player", [comp("BoxCollider", size=[0.35, 0.35]), comp("AudioSource", group="sounds"),
                        controller, display, comp("TrailTransform")] + list(extra_components),
             kids + list(extra_children), id="player", tag="Player", position=[-1.5, 0, 0])
@@ -410,6 +410,7 @@ def level(n):
 
     death_screen = obj("DeathScreen", [
         comp("Image", sprite="panel"),
+        comp("AudioSource", group="sounds", clip="death", playOnCreate=True),
         comp("DeathMenu", pauseButton="#pauseButton", shieldButton="#shieldButton",
              score="#deathScore", moneyScore="#deathAward", scoreLevel="Score%d" % n,
              MoneyManager="#wallet")], [
@@ -442,7 +443,9 @@ def level(n):
         # Looks up the shield's collider before the shield's own start step hides it.
         obj("PauseMenu", [comp("PauseMenu", pauseMenu="#pauseScreen", audioSourceMainCamera="#camera",
                                pauseButton="#pauseButton", shieldButton="#shieldButton",
-                               reviveButton="#revive")], id="pauseMenu"),
+                               reviveButton="#revive",
+                               onReward=calls(("#pauseMenu", "AudioSource.Play"))),
+                          comp("AudioSource", group="sounds", clip="ad_reward")], id="pauseMenu"),
         p, trail,
         obj("ShieldPower", [comp("Shield", shieldCollider="#shieldCollider", shield="#shieldVisual",
                                  shieldButton="#shieldButton", shieldWork="#shieldLabel",

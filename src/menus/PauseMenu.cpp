@@ -86,6 +86,7 @@ void PauseMenu::HandleUserEarnedReward(platform::AdEvent) {
     }
     if (shieldSound) SetShown(reviveButton, false);
     RestartOfHome2();
+    platform::InvokeHandlers(onReward);
 }
 
 void PauseMenu::RestartOfHome2() {
@@ -121,6 +122,7 @@ void PauseMenu::Register(platform::Registry& registry) {
         .field("pauseButton", &PauseMenu::pauseButton)
         .field("shieldButton", &PauseMenu::shieldButton)
         .field("reviveButton", &PauseMenu::reviveButton)
+        .field("onReward", &PauseMenu::onReward)
         .state("player", &PauseMenu::player)
         .state("rewardedAd",
                [](const PauseMenu& m) { return platform::DumpValue{std::int64_t{m.rewardedAd}}; })

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Handles.h"
 #include "platform/core/OpArg.h"
+#include "platform/scene/Registry.h"
 #include "platform/ui/Button.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ class PauseMenu : public BannerAdScreen {
     platform::Ref<platform::Button> pauseButton;
     platform::Ref<platform::Button> shieldButton;
     platform::Ref<platform::Button> reviveButton;
+    // Run when the rewarded ad pays out, after the revive (the scene's reward sound).
+    platform::HandlerList onReward;
 
     void Pause();
     void Play();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -36,8 +37,9 @@ class MenuRuns : public ::testing::Test {
     }
     ~MenuRuns() override { fs::remove_all(dataDir_); }
 
-    // One launch: runs `script` and keeps the engine for a look afterwards.
-    platform::Engine& Run(const std::string& script) {
+    // One launch: runs `script` and keeps the engine for a look afterwards; without
+    // `fixtures`, on the game's own scenes alone.
+    platform::Engine& Run(const std::string& script, bool fixtures = true) {
         engine_.reset();
         registry_ = std::make_unique<platform::Registry>();
         platform::RegisterPlatformComponents(*registry_);
@@ -45,7 +47,7 @@ class MenuRuns : public ::testing::Test {
         engine_ = std::make_unique<platform::Engine>(*registry_);
         engine_->SetLogSink([](const std::string&) {});
         game::InstallGame(*engine_);
-        engine_->assets().AddFolder(FIVELANES_TEST_DIR "/fixtures");
+        if (fixtures) engine_->assets().AddFolder(FIVELANES_TEST_DIR "/fixtures");
         engine_->assets().AddFolder(FIVELANES_ASSETS_DIR);
         engine_->store().Open(std::make_unique<platform::PosixStoreFiles>(dataDir_));
         headless::ScenarioRunner runner(*engine_);
@@ -130,6 +132,37 @@ TEST_F(MenuRuns, InterstitialShownOnTheThirdAndSeventhDeathOnly) {
     EXPECT_EQ(death, 7);
     EXPECT_THAT(requestsPerDeath, ::testing::Each(1));
     EXPECT_THAT(shownAtDeath, ::testing::ElementsAre(3, 7));
+}
+
+// The game's own level as a player hears it: the revive's reward sound once per reward,
+// every coin at its currency's pitch, and the death sound once per death, as the death
+// screen opens (its interstitial request comes once per death too).
+TEST_F(MenuRuns, ARealRunSoundsEachRewardCoinAndDeathOnce) {
+    platform::Engine& engine = Run("load Level5\n"
+                                   "frames 1\n"
+                                   "ad rewarded loaded\n"
+                                   "click PauseButton\n"
+                                   "click PauseScreen/Revive\n"
+                                   "ad rewarded reward\n"
+                                   "ad rewarded closed\n"
+                                   "frames 1\n"
+                                   "expect objects[Player].components[PlayerController]"
+                                   ".fields.numOfHearts == 4\n"
+                                   "frames 3600\n"
+                                   "expect store.ints.DeathMenu > 0\n",
+                                   false);
+    const auto count = [&](const std::string& line) {
+        return std::count(engine.events().begin(), engine.events().end(), line);
+    };
+    const auto deaths = count("ads interstitial create fivelanes-desktop/interstitial");
+    EXPECT_GE(deaths, 1);
+    EXPECT_EQ(count("audio DeathScreen play death"), deaths);
+    EXPECT_EQ(count("audio PauseMenu play ad_reward"), 1);
+    // Level 5 pays gold and fish, each with its own pickup sound; the character itself
+    // plays no coin sound of its own on top.
+    EXPECT_GT(count("audio PickupEffect play coin"), 0);
+    EXPECT_GT(count("audio PickupEffectFish play coin_fish"), 0);
+    EXPECT_EQ(count("audio Player play coin"), 0);
 }
 
 } // namespace

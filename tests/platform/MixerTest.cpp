@@ -304,4 +304,44 @@ TEST_F(EngineTest, TheMixerHearsTheVolumesSetBeforeItAndSourcesLetGoAsTheyGo) {
     engine->SetAudioOutput(nullptr);
 }
 
+TEST_F(EngineTest, AOneShotSourceMarkedToPlayOnCreateSoundsOnceAsItsObjectFirstComesUp) {
+    SoundBank bank;
+    std::vector<platform::LoadError> errors;
+    ASSERT_TRUE(bank.Load(engine->assets(), errors));
+    Mixer mixer(bank);
+    engine->SetAudioOutput(&mixer);
+    Write("templates/Pop.json", R"({"name": "Pop", "components": [
+        {"type": "AudioSource", "clip": "beep", "playOnCreate": true}]})");
+    // A screen hidden at load plays when it first opens, not before; a plain one-shot
+    // source keeps quiet until it is told.
+    LoadScene(R"([{"name": "Quiet", "components": [{"type": "AudioSource", "clip": "beep"}]},
+        {"name": "Screen", "active": false, "components": [
+            {"type": "AudioSource", "clip": "beep", "playOnCreate": true}]}])");
+    const auto count = [&](const std::string& line) {
+        return std::count(engine->events().begin(), engine->events().end(), line);
+    };
+    Frame();
+    EXPECT_EQ(mixer.activeVoices(), 0u);
+    platform::GameObject* screen = engine->FindByPath("Screen");
+    screen->SetActive(true);
+    Frame();
+    EXPECT_EQ(count("audio Screen play beep"), 1);
+    EXPECT_EQ(mixer.activeVoices(), 1u);
+    // Shown again, it was created already: no second play.
+    screen->SetActive(false);
+    Frame();
+    screen->SetActive(true);
+    Frame();
+    EXPECT_EQ(count("audio Screen play beep"), 1);
+    // A spawned effect plays as it comes, each one its own voice.
+    const platform::TemplateRef pop{"Pop", engine->assets().Template("Pop", errors)};
+    ASSERT_FALSE(pop.empty());
+    engine->Spawn(pop, {0, 0, 0});
+    engine->Spawn(pop, {0, 0, 0});
+    EXPECT_EQ(count("audio Pop play beep"), 2);
+    EXPECT_EQ(mixer.activeVoices(), 3u);
+    EXPECT_EQ(count("audio Quiet play beep"), 0);
+    engine->SetAudioOutput(nullptr);
+}
+
 } // namespace

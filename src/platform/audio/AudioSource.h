@@ -11,7 +11,9 @@ namespace platform {
 class AudioOutput;
 
 // Plays clips on the "music" or "sounds" group of the mixer. A looping source with a
-// clip starts playing at its creation step (the scene's music).
+// clip starts playing at its creation step (the scene's music); so does a one-shot
+// source marked `playOnCreate`, once (a screen's sound as it first opens, an effect's as
+// it is spawned).
 class AudioSource : public Component {
   public:
     AudioSource() = default;
@@ -19,6 +21,7 @@ class AudioSource : public Component {
     std::string group = "sounds";
     AudioClip clip;
     bool loop = false;
+    bool playOnCreate = false;
 
     // Plays a clip once over whatever the source plays; an empty clip does nothing.
     void PlayOneShot(const AudioClip& c);

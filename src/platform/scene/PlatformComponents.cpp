@@ -55,7 +55,7 @@ AudioOutput* AudioSource::Output() {
 }
 
 void AudioSource::OnCreate() {
-    if (loop && !clip.empty()) Play();
+    if ((loop || playOnCreate) && !clip.empty()) Play();
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c) {
@@ -169,6 +169,7 @@ void RegisterPlatformComponents(Registry& r) {
         .field("group", &AudioSource::group)
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
+        .field("playOnCreate", &AudioSource::playOnCreate)
         .op("Play", &AudioSource::Play)
         .op("Pause", &AudioSource::Pause)
         .op("UnPause", &AudioSource::UnPause)
