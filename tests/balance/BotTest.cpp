@@ -1,5 +1,6 @@
 #include "frontend/balance/Bot.h"
 #include "frontend/balance/Balance.h"
+#include "frontend/common/Boot.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,30 @@ TEST(Bot, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_EQ(a.swipes, b.swipes);
     EXPECT_EQ(a.coins, b.coins);
+}
+
+// The levels read once and shared by every run play exactly as a run that reads its
+// own, level after level, at every skill.
+TEST(Bot, RunsOnSharedAssetsPlayAsRunsThatReadTheirOwn) {
+    auto shared = Options();
+    shared.maxSeconds = 40;
+    frontend::BootOptions boot;
+    boot.builtInAssets = shared.builtInAssets;
+    shared.shared = std::make_shared<const frontend::SharedAssets>(
+        boot, std::vector<std::string>{"Menu", "Level1", "Level10"});
+    auto own = shared;
+    own.shared = nullptr;
+    for (const int level : {1, 7, 10}) // Level7 is not among the shared ones
+        for (const double skill : {0.0, 0.6, 1.0}) {
+            shared.skill = own.skill = skill;
+            const auto a = balance::PlayRun(shared, level, 0, 500 + level);
+            const auto b = balance::PlayRun(own, level, 0, 500 + level);
+            EXPECT_EQ(a.frames, b.frames) << level << " " << skill;
+            EXPECT_EQ(a.swipes, b.swipes) << level << " " << skill;
+            EXPECT_EQ(a.coins, b.coins) << level << " " << skill;
+            EXPECT_EQ(a.score, b.score) << level << " " << skill;
+            EXPECT_GT(a.frames, 60u);
+        }
 }
 
 std::string Read(const fs::path& p) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -60,6 +61,12 @@ std::int32_t StoredInt(platform::Engine& engine, const std::string& key) {
     return it == ints.end() ? 0 : it->second;
 }
 
+std::unique_ptr<frontend::GameSession> Session(const BalanceOptions& options,
+                                               const frontend::BootOptions& boot) {
+    return options.shared ? std::make_unique<frontend::GameSession>(boot, options.shared)
+                          : std::make_unique<frontend::GameSession>(boot);
+}
+
 } // namespace
 
 RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64_t seed) {
@@ -67,8 +74,8 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
     boot.assets = options.assets;
     boot.builtInAssets = options.builtInAssets;
     boot.seed = seed;
-    frontend::GameSession session(boot);
-    platform::Engine& engine = session.engine();
+    auto session = Session(options, boot);
+    platform::Engine& engine = session->engine();
     engine.SetRecording(false); // nobody reads the event list of a thousand runs
 
     std::optional<frontend::Replay> replay;
@@ -120,8 +127,8 @@ std::vector<Item> ReadPrices(const BalanceOptions& options) {
     frontend::BootOptions boot;
     boot.assets = options.assets;
     boot.builtInAssets = options.builtInAssets;
-    frontend::GameSession session(boot);
-    platform::Engine& engine = session.engine();
+    auto session = Session(options, boot);
+    platform::Engine& engine = session->engine();
     std::vector<Item> items;
     if (!engine.LoadSceneNow("Menu")) return items;
     const auto snap = headless::BuildSnapshot(engine);
@@ -170,13 +177,25 @@ void Progress(std::size_t done, std::size_t total, double seconds, bool final) {
     std::fflush(stderr);
 }
 
-int RunAll(const BalanceOptions& options) {
+int RunAll(BalanceOptions options) {
     if (options.oneRun) {
         const RunResult r = PlayRun(options, options.firstLevel, 0, options.runSeed);
         std::cout << "Level" << r.level << " seed " << r.seed << ": "
                   << (r.survived ? "survived" : "died") << " at " << r.time << " s, score "
                   << r.score << (r.reachedEnd ? ", reached the end marker" : "") << "\n";
         return 0;
+    }
+    if (!options.shared) {
+        // Parsing and checking a level costs about as much as playing a minute of it:
+        // done once here, every run only builds its scene.
+        frontend::BootOptions boot;
+        boot.assets = options.assets;
+        boot.builtInAssets = options.builtInAssets;
+        // The menu holds the prices, and a run that reaches the end marker goes there.
+        std::vector<std::string> scenes{"Menu"};
+        for (int level = options.firstLevel; level <= options.lastLevel; ++level)
+            scenes.push_back("Level" + std::to_string(level));
+        options.shared = std::make_shared<const frontend::SharedAssets>(boot, scenes);
     }
     std::vector<std::pair<int, int>> work;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level)
@@ -191,19 +210,27 @@ int RunAll(const BalanceOptions& options) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // The last run wakes the waiting thread at once: the bar's pace is not the runs'.
+    std::mutex finishedMutex;
+    std::condition_variable finished;
     std::vector<std::thread> pool;
     for (int j = 0; j < jobs; ++j)
         pool.emplace_back([&] {
             for (std::size_t i; (i = next.fetch_add(1)) < work.size();) {
                 const auto [level, run] = work[i];
                 results[i] = PlayRun(options, level, run, RunSeed(options.seed, level, run));
-                ++done;
+                if (++done == work.size()) {
+                    const std::lock_guard<std::mutex> lock(finishedMutex);
+                    finished.notify_all();
+                }
             }
         });
     const bool bar = options.progress && ::isatty(2);
-    while (done.load() < work.size()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (bar) Progress(done.load(), work.size(), elapsed(), false);
+    {
+        std::unique_lock<std::mutex> lock(finishedMutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(200),
+                                  [&] { return done.load() == work.size(); }))
+            if (bar) Progress(done.load(), work.size(), elapsed(), false);
     }
     for (auto& t : pool)
         t.join();

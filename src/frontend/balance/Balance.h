@@ -5,8 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace frontend {
+class SharedAssets;
+}
 
 namespace balance {
 
@@ -27,6 +32,9 @@ struct BalanceOptions {
     std::uint64_t runSeed = 0;
     std::filesystem::path record;
     bool progress = true;
+    // The levels read and checked once for every run (RunAll makes them); when null, a
+    // run reads its level itself.
+    std::shared_ptr<const frontend::SharedAssets> shared;
 };
 
 inline constexpr int kCurrencies = 10;

@@ -48,27 +48,46 @@ BotSkill BotSkill::FromLevel(double skill) {
     return s;
 }
 
+static_assert(Bot::kLanes == 2 * kOuterLane + 1);
+
 Bot::Bot(BotSkill skill, std::uint64_t seed) : skill_(skill), random_(seed) {}
 
+Bot::Sight& Bot::NextSight() {
+    if (seen_ == memory_.size()) {
+        // Full: make room at the end, the oldest first.
+        std::rotate(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(first_),
+                    memory_.end());
+        first_ = 0;
+        memory_.emplace_back();
+    }
+    Sight& sight = memory_[(first_ + seen_) % memory_.size()];
+    ++seen_;
+    sight.things.clear();
+    return sight;
+}
+
 void Bot::Look(platform::Engine& engine) {
-    Sight sight;
+    Sight& sight = NextSight();
     sight.time = clock_;
     sight.playerY = std::numeric_limits<float>::quiet_NaN();
     for (const auto& object : engine.objects()) {
+        // Most objects (the UI, the ground, effects) bear none of the tags it looks for,
+        // and a tag is quicker to read than whether the object is active in the tree.
+        const std::string_view tag = object->tag();
+        const bool player = tag == "Player";
+        const bool hazard = !player && tag == "Enemy";
+        if (!player && !hazard && tag.substr(0, 4) != "Coin") continue;
         if (!object->activeInHierarchy()) continue;
-        const std::string& tag = object->tag();
         const platform::Vec3 p = object->position();
-        if (tag == "Player") {
+        if (player)
             sight.playerY = p.y;
-        } else if (tag == "Enemy") {
-            sight.things.push_back({object->id(), p.x, p.y, true});
-        } else if (tag.rfind("Coin", 0) == 0) {
-            sight.things.push_back({object->id(), p.x, p.y, false});
-        }
+        else
+            sight.things.push_back({object->id(), p.x, p.y, hazard});
     }
-    memory_.push_back(std::move(sight));
-    while (memory_.size() > 2 && memory_[1].time < clock_ - skill_.reaction - 0.5)
-        memory_.pop_front();
+    while (seen_ > 2 && Memory(1).time < clock_ - skill_.reaction - 0.5) {
+        first_ = (first_ + 1) % memory_.size();
+        --seen_;
+    }
 }
 
 void Bot::BeforeFrame(platform::Engine& engine, double dt) {
@@ -82,18 +101,18 @@ void Bot::BeforeFrame(platform::Engine& engine, double dt) {
         return;
     }
     if (!skill_.plays || engine.timeScale() <= 0.0f) return;
-    const Sight& latest = memory_.back();
+    const Sight& latest = Memory(seen_ - 1);
     if (std::isnan(latest.playerY)) return;
 
     if (clock_ >= nextDecision_) {
         nextDecision_ = clock_ + std::max(0.05, skill_.reaction * 0.5);
         // What it acts on is what it saw a reaction time ago.
-        const Sight* seen = &memory_.front();
+        const Sight* seen = &Memory(0);
         const Sight* before = nullptr;
-        for (std::size_t i = 0; i < memory_.size(); ++i) {
-            if (memory_[i].time > clock_ - skill_.reaction) break;
-            before = i > 0 ? &memory_[i - 1] : nullptr;
-            seen = &memory_[i];
+        for (std::size_t i = 0; i < seen_; ++i) {
+            if (Memory(i).time > clock_ - skill_.reaction) break;
+            before = i > 0 ? &Memory(i - 1) : nullptr;
+            seen = &Memory(i);
         }
         const int target = Decide(*seen, before);
         queued_ = target - LaneOf(latest.playerY);
@@ -140,11 +159,12 @@ int Bot::Decide(const Sight& now, const Sight* before) {
     speed = std::max(speed, 0.5);
     constexpr float kPlayerX = -1.5f;
 
-    struct Span {
-        double from, to;
-    };
-    std::vector<Span> danger[2 * kOuterLane + 1];
-    std::vector<double> coins[2 * kOuterLane + 1];
+    auto& danger = danger_;
+    auto& coins = coins_;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        danger[lane].clear();
+        coins[lane].clear();
+    }
     for (const Seen& s : now.things) {
         const double t0 = (s.x - kPlayerX - kReach) / speed - late;
         const double t1 = (s.x - kPlayerX + kReach) / speed - late;

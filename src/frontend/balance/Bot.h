@@ -5,7 +5,6 @@
 #include "platform/core/Random.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace platform {
@@ -25,6 +24,7 @@ struct BotSkill {
 
 class Bot {
   public:
+    static constexpr int kLanes = 5; // of the playfield
     // The bot's own generator: it never draws from the game's.
     Bot(BotSkill skill, std::uint64_t seed);
 
@@ -44,17 +44,29 @@ class Bot {
         float playerY;
         std::vector<Seen> things;
     };
+    struct Span {
+        double from, to;
+    };
     void Look(platform::Engine& engine);
     int Decide(const Sight& now, const Sight* before);
+    // What it saw, oldest first, for the reaction delay: a ring whose sights keep their
+    // lists from look to look, so that a run's looks stop allocating once it is going.
+    const Sight& Memory(std::size_t i) const { return memory_[(first_ + i) % memory_.size()]; }
+    Sight& NextSight();
 
     BotSkill skill_;
     platform::Random random_;
     double clock_ = 0.0;
     double nextDecision_ = 0.0;
-    std::deque<Sight> memory_; // what it saw, oldest first, for the reaction delay
-    int pendingEnd_ = 0;       // +1 / -1: the swipe that began last frame ends now
-    int settle_ = 0;           // frames before the character is seen to move
-    int queued_ = 0;           // lane moves still to make for the last decision
+    std::vector<Sight> memory_;
+    std::size_t first_ = 0;
+    std::size_t seen_ = 0; // sights held
+    // A decision's scratch: per lane, when hazards cover it and when coins arrive.
+    std::vector<Span> danger_[kLanes];
+    std::vector<double> coins_[kLanes];
+    int pendingEnd_ = 0; // +1 / -1: the swipe that began last frame ends now
+    int settle_ = 0;     // frames before the character is seen to move
+    int queued_ = 0;     // lane moves still to make for the last decision
     std::uint64_t swipes_ = 0;
 };
 

@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+namespace platform {
+class AssetLibrary;
+}
 
 namespace frontend {
 
@@ -27,19 +32,42 @@ struct BootOptions {
     std::shared_ptr<platform::WarningSink> warnings;
 };
 
+// The registry and every scene of the build, read and checked once for many sessions
+// (the balance tool's runs, a thread each): nothing changes them once they are made, so
+// any number of sessions on any threads may share them.
+class SharedAssets {
+  public:
+    // Reads the folders of `options` (overlays, built-in) and these scenes, with the
+    // templates, sprites and sounds they name (no scenes: every scene of the build). A
+    // session that loads another scene reads it itself.
+    explicit SharedAssets(const BootOptions& options, const std::vector<std::string>& scenes = {});
+    SharedAssets(const SharedAssets&) = delete;
+    SharedAssets& operator=(const SharedAssets&) = delete;
+
+  private:
+    friend class GameSession;
+    std::shared_ptr<platform::Registry> registry_;
+    std::shared_ptr<const platform::AssetLibrary> library_;
+};
+
 // A registry with every component type and an engine running the game on it. The
 // registry outlives the engine, which refers to it.
 class GameSession {
   public:
     explicit GameSession(const BootOptions& options);
+    // On shared assets: the session only builds its scenes. Their folders are the ones
+    // `shared` was made with; `options.assets` and `builtInAssets` are not read again.
+    GameSession(const BootOptions& options, std::shared_ptr<const SharedAssets> shared);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
     platform::Engine& engine() { return *engine_; }
-    platform::Registry& registry() { return registry_; }
+    platform::Registry& registry() { return *registry_; }
 
   private:
-    platform::Registry registry_;
+    void Start(const BootOptions& options);
+    std::shared_ptr<const SharedAssets> shared_;
+    std::shared_ptr<platform::Registry> registry_;
     std::unique_ptr<platform::Engine> engine_;
 };
 

@@ -675,6 +675,7 @@ void AssetLibrary::AddFolder(const fs::path& dir) {
 }
 
 void AssetLibrary::Clear() {
+    shared_.reset();
     buildLoaded_ = false;
     build_.clear();
     scenes_.clear();
@@ -683,6 +684,28 @@ void AssetLibrary::Clear() {
     assetCache_.clear();
     soundChecks_.clear();
     spriteProblems_.clear();
+}
+
+void AssetLibrary::ShareFrom(std::shared_ptr<const AssetLibrary> frozen) {
+    folders_ = frozen->folders_;
+    Clear();
+    shared_ = std::move(frozen);
+}
+
+const SceneDef* AssetLibrary::SharedScene(std::string_view name) const {
+    if (!shared_) return nullptr;
+    if (auto it = shared_->scenes_.find(name); it != shared_->scenes_.end())
+        return it->second.get();
+    return shared_->SharedScene(name);
+}
+
+const TemplateDef* AssetLibrary::SharedTemplate(std::string_view name) const {
+    if (!shared_) return nullptr;
+    // A template the shared library was reading when it gave up is not whole.
+    if (auto it = shared_->templates_.find(name);
+        it != shared_->templates_.end() && shared_->inProgress_.empty())
+        return it->second.get();
+    return shared_->SharedTemplate(name);
 }
 
 std::optional<fs::path> AssetLibrary::Find(std::string_view relative) const {
@@ -698,6 +721,10 @@ const std::vector<std::string>& AssetLibrary::BuildScenes(std::vector<LoadError>
     if (buildLoaded_) return build_;
     buildLoaded_ = true;
     build_.clear();
+    if (shared_ && shared_->buildLoaded_ && !shared_->build_.empty()) {
+        build_ = shared_->build_;
+        return build_;
+    }
     auto report = [&](const std::string& m) {
         if (errors != nullptr) errors->push_back({m});
     };
@@ -736,6 +763,7 @@ int AssetLibrary::BuildIndexOf(std::string_view scene) {
 
 const SceneDef* AssetLibrary::Scene(std::string_view name, std::vector<LoadError>& errors) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
+    if (const SceneDef* def = SharedScene(name)) return def;
     if (auto it = failed_.find("scene:" + std::string(name)); it != failed_.end()) {
         errors.insert(errors.end(), it->second.begin(), it->second.end());
         return nullptr;
@@ -799,6 +827,7 @@ const TemplateDef* AssetLibrary::Template(std::string_view name, std::vector<Loa
         }
         return it->second.get();
     }
+    if (const TemplateDef* def = SharedTemplate(name)) return def;
     if (auto it = failed_.find("template:" + std::string(name)); it != failed_.end()) {
         errors.push_back({"templates/" + std::string(name) + ".json: has errors (reported above)"});
         return nullptr;
@@ -867,6 +896,12 @@ std::optional<fs::path> AssetLibrary::SoundFile(std::string_view name) const {
 
 bool AssetLibrary::CheckSound(std::string_view name, std::vector<LoadError>& errors) const {
     auto it = soundChecks_.find(name);
+    for (const AssetLibrary* lib = shared_.get(); it == soundChecks_.end() && lib != nullptr;
+         lib = lib->shared_.get())
+        if (auto found = lib->soundChecks_.find(name); found != lib->soundChecks_.end()) {
+            errors.insert(errors.end(), found->second.begin(), found->second.end());
+            return found->second.empty();
+        }
     if (it == soundChecks_.end()) {
         std::vector<LoadError> found;
         if (const auto file = SoundFile(name)) {
@@ -885,20 +920,31 @@ bool AssetLibrary::ReadJson(const fs::path& file, json& out, std::string& error)
     return ParseJson(file, out, error);
 }
 
+const bool* AssetLibrary::SharedAsset(std::string_view key) const {
+    for (const AssetLibrary* lib = shared_.get(); lib != nullptr; lib = lib->shared_.get())
+        if (auto it = lib->assetCache_.find(key); it != lib->assetCache_.end()) return &it->second;
+    return nullptr;
+}
+
 bool AssetLibrary::HasSprite(std::string_view name) const {
     const std::string key = "s:" + std::string(name);
     if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
+    if (const bool* known = SharedAsset(key)) return *known;
     return assetCache_[key] = SpriteFile(name).has_value();
 }
 
 bool AssetLibrary::HasSound(std::string_view name) const {
     const std::string key = "a:" + std::string(name);
     if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
+    if (const bool* known = SharedAsset(key)) return *known;
     return assetCache_[key] = SoundFile(name).has_value();
 }
 
 std::string AssetLibrary::SpriteProblem(std::string_view name) const {
     if (auto it = spriteProblems_.find(name); it != spriteProblems_.end()) return it->second;
+    for (const AssetLibrary* lib = shared_.get(); lib != nullptr; lib = lib->shared_.get())
+        if (auto it = lib->spriteProblems_.find(name); it != lib->spriteProblems_.end())
+            return it->second;
     const auto file = SpriteFile(name);
     std::string problem = file ? CheckSpriteFile(*this, file->string())
                                : "no sprite named \"" + std::string(name) + "\"";

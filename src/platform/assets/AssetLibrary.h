@@ -57,12 +57,23 @@ class AssetLibrary {
     static bool ReadJson(const std::filesystem::path& file, nlohmann::json& out,
                          std::string& error);
 
-    // Drops every cached file (after the folders change).
+    // Drops every cached file (after the folders change), and the shared library.
     void Clear();
+
+    // Looks files up in `frozen` before reading them: its folders become this library's,
+    // and what it parsed and checked is used as it is. `frozen` must be made on the same
+    // registry and never change again; any number of libraries on other threads may
+    // share it at once, since they only read it. Changing the folders drops it.
+    void ShareFrom(std::shared_ptr<const AssetLibrary> frozen);
 
   private:
     friend class SceneParser;
+    // What the shared library holds for the name, found without touching its caches.
+    const SceneDef* SharedScene(std::string_view name) const;
+    const TemplateDef* SharedTemplate(std::string_view name) const;
+    const bool* SharedAsset(std::string_view key) const;
     Registry* registry_;
+    std::shared_ptr<const AssetLibrary> shared_;
     std::vector<std::filesystem::path> folders_;
     bool buildLoaded_ = false;
     std::vector<std::string> build_;

@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/OpArg.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -161,7 +162,8 @@ struct TypeInfo {
     std::vector<std::function<void(const Component&, CheckContext&)>> checks;
     // Learned the first time one of its components runs the base's empty frame step: the
     // type has no frame step, and the engine passes its components by from then on.
-    mutable bool noFrameStep = false;
+    // Atomic because engines on several threads may share one registry (the balance tool).
+    mutable std::atomic<bool> noFrameStep{false};
 
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;
