@@ -141,14 +141,15 @@ def button_comp(on_click, shortcut=None, press_on_focus_loss=False, host_request
 
 def button(name, sprite, anchor, pos, on_click, size=(240, 64), id=None, caption=None,
            shortcut=None, active=True, icon=None, font=TEXT, pivot=None, extra=(),
-           press_on_focus_loss=False, host_request=None):
-    """A nine-slice button; an icon (16 px art) sits at its left, the caption in the rest."""
+           press_on_focus_loss=False, host_request=None, caption_inset=0):
+    """A nine-slice button; an icon (16 px art, in a button at least 18 px tall) sits at its
+    left, the caption in the rest (or right of `caption_inset` px of something else)."""
     b = button_comp(on_click, shortcut, press_on_focus_loss, host_request)
     children = []
     if icon:
-        children.append(image("Icon", icon, [0, 0.5], [8, 0], (16, 16), pivot=[0, 0.5]))
+        children.append(image("Icon", icon, [0, 0.5], [12, 0], (16, 16), pivot=[0, 0.5]))
     if caption:
-        inset = 72 if icon else 0
+        inset = 76 if icon else caption_inset
         children.append(obj("Caption", [text_comp(caption, font)],
                             rect=rect([0.5, 0.5], [inset / 2, 0], [size[0] - inset - 16, size[1]])))
     return obj(name, [comp("Image", sprite=sprite), b], children + list(extra), id=id,
@@ -219,6 +220,8 @@ LEVEL_MUSIC = {1: "music_level", 2: "music_level", 3: "music_level", 4: "music_l
 # Colour of the text over a theme's sky: dark ink on the light skies, white on the dark.
 THEME_TEXT = {"meadow": "#1a1423", "forest": None, "sea": "#1a1423", "snow": "#1a1423",
               "lava": None}
+# And over the near layer's ground at the bottom of the view.
+GROUND_TEXT = {"meadow": None, "forest": None, "sea": None, "snow": "#1a1423", "lava": None}
 
 
 def background(theme):
@@ -390,22 +393,23 @@ def level(n):
                             position=[3, 0, 0]))
 
     # The pause and death screens: a panel with a title and a column of buttons.
+    ICON_BUTTON = (400, 72)
     def column(i):
-        return [0, 80 - 76 * i]
+        return [0, 84 - 80 * i]
 
     pause_screen = obj("PauseScreen", [comp("Image", sprite="panel")], [
         label("Title", "Paused", [0.5, 0.5], [0, 164], (480, 80), font=TITLE),
         button("Play", "button", [0.5, 0.5], column(0), [CLICK, ("#pauseMenu", "PauseMenu.Play")],
-               caption="Play", shortcut="Escape", icon="play", size=(400, 64)),
+               caption="Play", shortcut="Escape", icon="play", size=ICON_BUTTON),
         button("Revive", "button_video", [0.5, 0.5], column(1),
                [CLICK, ("#pauseMenu", "PauseMenu.Revive")], id="revive", caption="+1 heart",
-               icon="video", size=(400, 64)),
+               icon="video", size=ICON_BUTTON),
         button("Restart", "button", [0.5, 0.5], column(2), [
             CLICK, ("#pauseMenu", "PauseMenu.RestartOfHome2"), ("#death", "DeathMenu.Restart")],
-            caption="Restart", icon="restart", size=(400, 64)),
+            caption="Restart", icon="restart", size=ICON_BUTTON),
         button("Home", "button", [0.5, 0.5], column(3), [
             CLICK, ("#pauseMenu", "PauseMenu.RestartOfHome2"), ("#death", "DeathMenu.Home")],
-            caption="Menu", icon="home", size=(400, 64)),
+            caption="Menu", icon="home", size=ICON_BUTTON),
     ], id="pauseScreen", active=False, rect=rect([0.5, 0.5], [0, 0], [560, 464]))
 
     death_screen = obj("DeathScreen", [
@@ -421,9 +425,9 @@ def level(n):
         label("AwardCaption", "Gold", [0.5, 0.5], [-72, 24], (152, 48), align="left"),
         label("Award", "0", [0.5, 0.5], [100, 24], (200, 48), id="deathAward", align="right"),
         button("Restart", "button", [0.5, 0.5], column(2), [CLICK, ("#death", "DeathMenu.Restart")],
-               caption="Restart", shortcut="Return", icon="restart", size=(400, 64)),
+               caption="Restart", shortcut="Return", icon="restart", size=ICON_BUTTON),
         button("Home", "button", [0.5, 0.5], column(3), [CLICK, ("#death", "DeathMenu.Home")],
-               caption="Menu", icon="home", size=(400, 64)),
+               caption="Menu", icon="home", size=ICON_BUTTON),
     ], id="death", active=False, rect=rect([0.5, 0.5], [0, 0], [560, 464]))
 
     hud = [
@@ -435,8 +439,9 @@ def level(n):
                     id="pauseButton", shortcut="Escape", pivot=[1, 1], press_on_focus_loss=True),
         button("ShieldButton", "shield", [0, 0], [20, 20], [CLICK], size=(96, 96), id="shieldButton",
                shortcut="Space", pivot=[0, 0]),
-        label("ShieldTime", "", [0, 0], [20, 124], (96, 40), id="shieldLabel", pivot=[0, 0],
-              color=ink),
+        # The countdown takes the button's place: the button is gone while the shield lasts.
+        label("ShieldTime", "", [0, 0], [20, 20], (96, 96), id="shieldLabel", font=TITLE,
+              pivot=[0, 0], color=GROUND_TEXT[theme]),
     ]
     return [
         camera(LEVEL_MUSIC[n]),
@@ -468,7 +473,8 @@ HEADER_Y = 660
 LEFT_X, LEFT_W = 16, 512
 MID_X = 728
 RIGHT_X, RIGHT_W = 928, 336
-LEVEL_ROW_Y = 516  # centre of the first level's row
+LEVEL_ROW_Y = 528  # centre of the first level's row
+LEVELS_CAPTION_Y = 580
 LEVEL_ROW_PITCH = 52
 
 
@@ -485,35 +491,41 @@ def price_button(name, sprite, on_click, price, currency, id, pos, size, anchor=
                  pivot=None):
     """A button showing a price and the coin of its currency."""
     return button(name, sprite, anchor, pos, on_click, size=size, id=id, caption=str(price),
-                  pivot=pivot, extra=[image("Coin", "coin_icon_" + currency.lower(), [0, 0.5],
+                  pivot=pivot, caption_inset=48, extra=[image("Coin", "coin_icon_" + currency.lower(), [0, 0.5],
                                             [12, 0], (10, 10), pivot=[0, 0.5])])
 
 
-def shop_entry_buttons(prefix, entry_id, component, currency=None, buy=True):
+def shop_entry_buttons(prefix, entry_id, component, currency=None, buy=True, price_y=-76,
+                       button_y=-132):
     """Buttons of one shop entry, hung below its item (positions relative to the item)."""
     kids = []
     if buy:
         kids += [
-            button("Buy", "button_buy", [0.5, 0.5], [0, -132],
+            button("Buy", "button_buy", [0.5, 0.5], [0, button_y],
                    [CLICK, ("#" + entry_id, component + ".Buy")], id=prefix + "Buy",
                    caption="Buy", size=(256, 56)),
-            button("DeBuy", "button_nobuy", [0.5, 0.5], [0, -132], [CLICK], id=prefix + "DeBuy",
+            button("DeBuy", "button_nobuy", [0.5, 0.5], [0, button_y], [CLICK], id=prefix + "DeBuy",
                    caption="Not enough", size=(256, 56)),
-            image("MoneyIcon", "coin_icon_" + currency.lower(), [0.5, 0.5], [-60, -76], (10, 10)),
-            label("Money", "0", [0.5, 0.5], [28, -76], (128, 40), id=prefix + "Money",
+            image("MoneyIcon", "coin_icon_" + currency.lower(), [0.5, 0.5], [-60, price_y], (10, 10)),
+            label("Money", "0", [0.5, 0.5], [28, price_y], (128, 40), id=prefix + "Money",
                   align="left"),
         ]
     kids += [
-        button("Choose", "button", [0.5, 0.5], [0, -132],
+        button("Choose", "button", [0.5, 0.5], [0, button_y],
                [CLICK, ("#" + entry_id, component + ".ChooseActive")], id=prefix + "Choose",
                caption="Choose", size=(256, 56)),
-        button("ChooseActive", "button_chosen", [0.5, 0.5], [0, -132], [CLICK],
+        button("ChooseActive", "button_chosen", [0.5, 0.5], [0, button_y], [CLICK],
                id=prefix + "ChooseActive", caption="Chosen", size=(256, 56)),
     ]
     return kids
 
 
-CHARACTER_SPOT = world_at(MID_X, 472)
+# The character stands a little above the trail's place in its frame, so that the
+# price and the buttons under it clear the frame's border.
+CHARACTER_Y = 480
+CHARACTER_CAPTION_Y = 556
+CHARACTER_SPOT = world_at(MID_X, CHARACTER_Y)
+CHARACTER_ENTRY = {"price_y": -68, "button_y": -116}
 TRAIL_SPOT = world_at(MID_X, 216)
 OFF_SCREEN = [0, -20, 0]
 
@@ -531,7 +543,8 @@ def character_carousel():
                                        chooseActive="#%sChooseActive" % prefix,
                                        audioSource="#" + entry_id, chooseSound="choose",
                                        numOfCharacter=number)],
-                        shop_entry_buttons(prefix, entry_id, "ShopManagerSnail", buy=False),
+                        shop_entry_buttons(prefix, entry_id, "ShopManagerSnail", buy=False,
+                                           **CHARACTER_ENTRY),
                         id=entry_id)
         else:
             currency = CURRENCIES[number]
@@ -543,7 +556,8 @@ def character_carousel():
                                        chooseActive="#%sChooseActive" % prefix,
                                        audioSource="#" + entry_id, buySound="buy",
                                        chooseSound="choose", numOfCharacter=number)],
-                        shop_entry_buttons(prefix, entry_id, "ShopManager", currency), id=entry_id)
+                        shop_entry_buttons(prefix, entry_id, "ShopManager", currency,
+                                           **CHARACTER_ENTRY), id=entry_id)
         # Snail starts at the centre, every other item at the off-screen spot.
         pos = CHARACTER_SPOT if c == "Snail" else OFF_SCREEN
         items.append(obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15,
@@ -618,8 +632,8 @@ def menu():
         ], id=eid, rect=rect([0, 0], [LEFT_X + 16, level_row_y(n)], [480, 48], [0, 0.5]))
 
     level_buttons = [
-        image("LevelsPanel", "panel", [0, 0], [LEFT_X, 16], (LEFT_W // 4, 592 // 4), pivot=[0, 0]),
-        label("LevelsCaption", "Levels", [0, 0], [LEFT_X + 16, 572], (192, 40), align="left",
+        image("LevelsPanel", "panel", [0, 0], [LEFT_X, 16], (LEFT_W // 4, 600 // 4), pivot=[0, 0]),
+        label("LevelsCaption", "Levels", [0, 0], [LEFT_X + 16, LEVELS_CAPTION_Y], (192, 40), align="left",
               pivot=[0, 0.5], color=CREAM),
         button("Level1", "button_level", [0, 0], [LEFT_X + 16, level_row_y(1)],
                [CLICK, ("#mainMenu", "MainMenu.Level1")], size=(192, 48), caption="Level 1",
@@ -631,7 +645,7 @@ def menu():
     board = obj("Board", [comp("MainScore", end="#ending",
                                **{"Score%d" % n: "#best%d" % n for n in range(1, 11)})],
                 board_labels + [
-                    label("Caption", "Best", [0, 0], [LEFT_X + 216, 572], (104, 40), align="right",
+                    label("Caption", "Best", [0, 0], [LEFT_X + 216, LEVELS_CAPTION_Y], (104, 40), align="right",
                           pivot=[0, 0.5], color=CREAM),
                     image("Ending", "trophy", [0, 0], [920, HEADER_Y], (16, 16), id="ending",
                           active=False, pivot=[0, 0.5], children=[
@@ -655,7 +669,7 @@ def menu():
     def shield_price(name, id):
         return obj(name, [], [
             image("Coin", "coin_icon_gold", [0.5, 0.5], [-44, 0], (10, 10)),
-            label("Text", "0", [0.5, 0.5], [24, 0], (104, 40), id=id, align="left")],
+            label("Text", "0", [0.5, 0.5], [32, 0], (104, 40), id=id, align="left")],
             rect=rect([0.5, 0], [0, -4], [192, 40], [0.5, 1]))
 
     shield_shop = obj("ShieldShop", [
@@ -730,12 +744,14 @@ def menu():
                             hearts=["#menuHeart%d" % (i + 1) for i in range(3)],
                             fullHearts="heart_full", emptyHearts="heart_empty")], heart_images),
         image("CharacterFrame", "frame", [0, 0], [MID_X, 456], (368 // 4, 288 // 4)),
-        image("ShopIcon", "shop", [0, 0], [MID_X - 140, 552], (16, 16)),
-        label("CharacterCaption", "Characters", [0, 0], [MID_X + 32, 552], (264, 40), color=CREAM),
+        # The shop's sign heads the middle column, inside the frame's border.
+        image("ShopIcon", "shop", [0, 0], [MID_X - 132, CHARACTER_CAPTION_Y - 4], (16, 16)),
+        label("CharacterCaption", "Characters", [0, 0], [MID_X + 32, CHARACTER_CAPTION_Y],
+              (264, 40), color=CREAM),
         character_carousel(),
-        icon_button("NextCharacter", "arrow_right", [0, 0], [MID_X + 140, 472],
+        icon_button("NextCharacter", "arrow_right", [0, 0], [MID_X + 140, CHARACTER_Y],
                     [CLICK, ("#characterShop", "SelectionScript.NextCharacter")]),
-        icon_button("PreviousCharacter", "arrow_left", [0, 0], [MID_X - 140, 472],
+        icon_button("PreviousCharacter", "arrow_left", [0, 0], [MID_X - 140, CHARACTER_Y],
                     [CLICK, ("#characterShop", "SelectionScript.PreviousCharacter")]),
         image("TrailFrame", "frame", [0, 0], [MID_X, 160], (368 // 4, 288 // 4)),
         label("TrailCaption", "Trails", [0, 0], [MID_X, 276], (336, 40), color=CREAM),
