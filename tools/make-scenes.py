@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the game's scenes (assets/scenes/*.json), assets/build.json and the tutorial's
-templates.
+"""Writes the game's scenes (assets/scenes/*.json), assets/build.json, the tutorial's
+templates and the templates of the parts that several scenes share.
 
 The ten level scenes share one layout, so they are made here rather than kept by hand;
 edit this file and run it again (`python3 tools/make-scenes.py`) instead of editing the
 generated files. Sprites, palettes, sounds, music and the templates that other files own
 (hazards, coins, effects, the end marker, the wall) are kept by hand and only referenced
 here, never written.
+
+    python3 tools/make-scenes.py [--written-out DIR]
+
+--written-out writes only build.json and the scenes, with every shared part in full
+rather than as a template instance, into DIR (an asset folder for `--assets`): the test
+that the shipped scenes build the same objects loads both.
 """
 
 import json
@@ -969,10 +975,10 @@ def share(scenes, tname, where):
     return template
 
 
-def write(rel, data, compact=False):
+def write(rel, data, compact=False, root=ROOT):
     """Scenes and templates go out compact (they ship to phones), one object of a scene's
     list per line so that a diff still shows which object changed."""
-    path = os.path.join(ROOT, rel)
+    path = os.path.join(root, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     dense = dict(separators=(",", ":"))
     with open(path, "w") as f:
@@ -984,13 +990,20 @@ def write(rel, data, compact=False):
         f.write("\n")
 
 
-def main():
+def main(argv):
     scenes = ["Splash", "First", "Menu"] + ["Level%d" % n for n in range(1, 11)]
-    write("build.json", {"scenes": scenes}, compact=True)
     made = {"Splash": splash(), "First": first(), "Menu": menu()}
     levels = ["Level%d" % n for n in range(1, 11)]
     for n in range(1, 11):
         made["Level%d" % n] = level(n)
+    if len(argv) == 3 and argv[1] == "--written-out":
+        write("build.json", {"scenes": scenes}, root=argv[2])
+        for name in scenes:
+            write("scenes/%s.json" % name, {"objects": made[name]}, root=argv[2])
+        return 0
+    if len(argv) != 1:
+        sys.exit(__doc__)
+    write("build.json", {"scenes": scenes}, compact=True)
     runs = ["First"] + levels
     shared = {
         "Player": [(s, "Player") for s in runs],
@@ -1013,4 +1026,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))
