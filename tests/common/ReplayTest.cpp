@@ -31,6 +31,8 @@ Replay RecordRun(int maxFrames = 3000) {
     frontend::GameSession session(GameAssets());
     platform::Engine& engine = session.engine();
     engine.store().SetInt("MoneyGold", 7);
+    // The volumes the menu set before the run: the engine keeps them across scenes.
+    engine.mixer().SetFloat("volumeMusic", -12.5f);
     std::optional<Replay> run;
     frontend::ReplayRecorder recorder(engine, [&run](const Replay& r) { run = r; });
     EXPECT_TRUE(engine.LoadSceneNow("Level1"));
@@ -121,6 +123,7 @@ TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
          "fivelanes-replay 1\nrandom 1 3 0\nstore {\"ints\":{},\"floats\":{}}\n"
          "d 0.02\nf 1\nend 1 0000000000000000\n",
          "starting state is incomplete"},
+        {"bad mixer", head + "mixer volumeMusic loud\n", "line 5: mixer needs a parameter"},
         {"text after the end", head + "d 0.02\nf 1\nend 1 0000000000000000\nf 1\n",
          "text after the end line"},
     };

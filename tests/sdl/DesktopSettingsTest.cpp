@@ -1,9 +1,6 @@
-// desktop.json: what a player's edits and a damaged file do, and the options screen
-// that changes it.
+// desktop.json: what a player's edits and a damaged file do.
 
 #include "frontend/sdl/DesktopSettings.h"
-#include "frontend/sdl/OptionsScreen.h"
-#include "platform/render/SpriteBank.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -116,67 +113,6 @@ TEST_F(DesktopSettingsTest, AnUnwritableFolderWarnsAndLeavesTheOldFile) {
                                               [&](const std::string& s) { w.push_back(s); }));
     EXPECT_EQ(w.size(), 1u);
     EXPECT_TRUE(Load().mute);
-}
-
-TEST(OptionsScreen, RowsToggleTheirSettingAndSayWhatTheFrontEndMustDo) {
-    using E = desktop::OptionsScreen::Effect;
-    desktop::OptionsScreen screen;
-    DesktopSettings s;
-    EXPECT_EQ(screen.Key("Return", s), E::None); // closed: keys pass by
-    screen.Open();
-    EXPECT_EQ(screen.Key("Return", s), E::Fullscreen);
-    EXPECT_TRUE(s.fullscreen);
-    screen.Key("Down", s);
-    EXPECT_EQ(screen.Key("Space", s), E::IntegerScale);
-    EXPECT_TRUE(s.integerScale);
-    screen.Key("Down", s);
-    EXPECT_EQ(screen.Key("Return", s), E::Palette);
-    EXPECT_EQ(s.palette, "deuteranopia");
-    screen.Key("Down", s);
-    EXPECT_EQ(screen.Key("Return", s), E::Mute);
-    EXPECT_TRUE(s.mute);
-    // The first binding row: Enter waits for a key, which then replaces the row's keys.
-    screen.Key("Down", s);
-    EXPECT_EQ(screen.Key("Return", s), E::None);
-    EXPECT_TRUE(screen.capturing());
-    EXPECT_EQ(screen.Key("I", s), E::Bindings);
-    EXPECT_EQ(s.binding(Action::SwipeUp).keys, std::vector<std::string>{"I"});
-    // Escape cancels a capture, then closes.
-    screen.Key("Return", s);
-    EXPECT_EQ(screen.Key("Escape", s), E::None);
-    EXPECT_EQ(s.binding(Action::SwipeUp).keys, std::vector<std::string>{"I"});
-    EXPECT_EQ(screen.Key("Escape", s), E::Close);
-    EXPECT_FALSE(screen.open());
-}
-
-TEST(OptionsScreen, UpFromTheTopWrapsToCloseAndAPressOutsideClosesIt) {
-    using E = desktop::OptionsScreen::Effect;
-    desktop::OptionsScreen screen;
-    DesktopSettings s;
-    screen.Open();
-    screen.Key("Up", s);
-    EXPECT_EQ(screen.selected(), screen.rowCount() - 1);
-    screen.Key("Up", s); // "Reset the bindings"
-    s.binding(Action::SwipeUp).keys = {"I"};
-    EXPECT_EQ(screen.Key("Return", s), E::Bindings);
-    EXPECT_EQ(s.binding(Action::SwipeUp).keys, (std::vector<std::string>{"Up", "W"}));
-    EXPECT_EQ(screen.Press(5.0f, 5.0f, s), E::Close);
-    EXPECT_FALSE(screen.open());
-}
-
-TEST(OptionsScreen, ItIsDrawnAsItemsOfTheDrawListOverTheGame) {
-    desktop::OptionsScreen screen;
-    DesktopSettings s;
-    platform::SpriteBank sprites;
-    platform::DrawList list;
-    screen.AppendTo(list, sprites, s);
-    EXPECT_TRUE(list.items.empty());
-    screen.Open();
-    screen.AppendTo(list, sprites, s);
-    int texts = 0;
-    for (const auto& item : list.items)
-        texts += item.kind == platform::DrawItem::Kind::Text;
-    EXPECT_EQ(texts, 1 + screen.rowCount()); // the title and one line a row
 }
 
 } // namespace

@@ -175,6 +175,8 @@ std::string WriteReplay(const Replay& r) {
     out += "store " + StoreJson(r) + "\n";
     for (const auto& [name, json] : r.sections)
         out += "section " + name + " " + json + "\n";
+    for (const auto& [name, decibels] : r.mixer)
+        out += "mixer " + Escape(name) + " " + platform::ShortestDecimal(decibels) + "\n";
 
     double dt = -1.0;
     std::uint64_t run = 0; // frames without input waiting to be written
@@ -284,6 +286,12 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             if (name.empty() || rest.empty()) return fail("section needs a name and its JSON");
             if (!nlohmann::json::accept(rest)) return fail("section " + name + " is not JSON");
             r.sections.emplace_back(name, std::string(rest));
+        } else if (cmd == "mixer") {
+            const std::string name = Unescape(Word(rest));
+            double v = 0;
+            if (name.empty() || !ParseDouble(Word(rest), v) || !std::isfinite(v) || !rest.empty())
+                return fail("mixer needs a parameter's name and its decibels");
+            r.mixer[name] = static_cast<float>(v);
         } else if (cmd == "d") {
             if (!ParseDouble(Word(rest), dt) || dt < 0 || !rest.empty())
                 return fail("d needs a frame time of 0 or more");
@@ -451,6 +459,9 @@ void ReplayRecorder::SceneBuilding(platform::Engine& engine, const std::string& 
     for (const auto& [sectionName, fn] : engine.dumpSections())
         for (const auto& [restoreName, restore] : engine.stateRestores())
             if (restoreName == sectionName) r.sections.emplace_back(sectionName, fn(engine));
+    // The volumes the menu set stay with the engine from scene to scene.
+    for (const auto& [k, v] : engine.mixer().parameters())
+        r.mixer[k] = v;
     r.network = engine.network().reachability();
     lastNetwork_ = r.network;
     replay_ = std::move(r);
@@ -535,6 +546,8 @@ class StartState : public platform::FrameObserver {
             for (const auto& [restoreName, restore] : engine.stateRestores())
                 if (restoreName == name && !restore(engine, json)) ok = false;
         engine.network().SetOverride(r.network);
+        for (const auto& [k, v] : r.mixer)
+            engine.mixer().SetFloat(k, v);
     }
     bool ok = true;
 

@@ -47,6 +47,7 @@ struct Replay {
     std::map<std::string, std::int32_t> ints;
     std::map<std::string, float> floats;
     std::vector<std::pair<std::string, std::string>> sections; // long-lived state, JSON
+    std::map<std::string, float> mixer; // the audio mixer's parameters (decibels)
     platform::Reachability network = platform::Reachability::LocalNetwork;
     std::vector<ReplayFrame> frames;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> trail; // frames played, hash

@@ -1,6 +1,8 @@
 #include "frontend/sdl/DesktopApp.h"
 
 #include "frontend/common/FrameClock.h"
+#include "frontend/common/FrontendInput.h"
+#include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 
@@ -8,9 +10,7 @@
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "frontend/headless/Snapshot.h"
-#include "frontend/sdl/DesktopInput.h"
 #include "frontend/sdl/DesktopSettings.h"
-#include "frontend/sdl/OptionsScreen.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/assets/AssetLibrary.h"
@@ -108,7 +108,7 @@ class Desktop {
     void OnAction(Action action);
     void OnFocusLost();
     void OnFocusGained();
-    void ApplyOptionsEffect(OptionsScreen::Effect effect);
+    void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect);
     void SaveSettings();
     SDL_Rect Viewport() const;
     bool CanvasPointOf(float windowX, float windowY, float& cx, float& cy) const;
@@ -130,8 +130,8 @@ class Desktop {
     std::unique_ptr<platform::Mixer> mixer_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<SDL_GameController*> pads_;
-    DesktopInput input_;
-    OptionsScreen options_screen_;
+    frontend::FrontendInput input_;
+    frontend::OptionsScreen options_screen_;
     platform::DrawList list_;
     std::vector<platform::ExpandedQuad> quads_;
     bool focused_ = true;
@@ -279,8 +279,8 @@ void Desktop::SaveSettings() {
     SaveDesktopSettings(options_.settingsFolder, settings_, Warn);
 }
 
-void Desktop::ApplyOptionsEffect(OptionsScreen::Effect effect) {
-    using E = OptionsScreen::Effect;
+void Desktop::ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
+    using E = frontend::OptionsScreen::Effect;
     switch (effect) {
     case E::None:
         return;

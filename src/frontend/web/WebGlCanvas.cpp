@@ -107,7 +107,8 @@ const platform::Letterbox& WebGlCanvas::Resize() {
     width_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     height_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     emscripten_set_canvas_element_size(selector_, width_, height_);
-    box_ = platform::Letterbox::Fit(static_cast<float>(width_), static_cast<float>(height_));
+    box_ = platform::Letterbox::Fit(static_cast<float>(width_), static_cast<float>(height_),
+                                    integerScale_);
     return box_;
 }
 

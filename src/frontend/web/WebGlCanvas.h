@@ -23,6 +23,11 @@ class WebGlCanvas {
     // ratio, so the picture stays sharp on dense screens; returns the letterbox.
     const platform::Letterbox& Resize();
     const platform::Letterbox& letterbox() const { return box_; }
+    // Whole multiples of the canvas only (pixel art at its sharpest); takes effect at once.
+    void SetIntegerScale(bool on) {
+        integerScale_ = on;
+        Resize();
+    }
 
     // Packs every frame of the bank into the atlas again when the bank changed.
     void Upload(const platform::SpriteBank& sprites);
@@ -50,6 +55,7 @@ class WebGlCanvas {
     int width_ = 1, height_ = 1; // drawing buffer pixels
     platform::Letterbox box_;
     const char* selector_ = "#canvas";
+    bool integerScale_ = false;
 };
 
 } // namespace web

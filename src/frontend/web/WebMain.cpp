@@ -1,11 +1,17 @@
 // The browser's front end: the game on a WebGL canvas, driven by the page's animation
 // frames, with touch, mouse and keys, Web Audio fed from the shared mixer, and the store
 // in the browser's storage. The page (shell.html) calls the exported functions below.
+// Input, the focus ring, the bindings and the options screen are the desktop's own
+// (frontend/common); this file only feeds them the browser's events.
 
 #include "frontend/common/Boot.h"
+#include "frontend/common/FrontendInput.h"
+#include "frontend/common/FrontendSettings.h"
+#include "frontend/common/OptionsScreen.h"
+#include "frontend/common/Replay.h"
 #include "frontend/headless/Snapshot.h"
 #include "frontend/web/WebGlCanvas.h"
-#include "frontend/web/WebInput.h"
+#include "frontend/web/WebKeys.h"
 #include "os/web/WebHost.h"
 #include "os/web/WebStoreFiles.h"
 #include "platform/ads/SimulatedAds.h"
@@ -16,21 +22,44 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteBank.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/FocusNavigation.h"
 #include "platform/ui/UiInput.h"
+
+#include <nlohmann/json.hpp>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// Beside the store, under the same prefix: the page's own settings and the last run.
+constexpr const char* kSettingsName = "web.json";
+constexpr const char* kReplayName = "replays/last.replay";
+constexpr std::size_t kMaxReplayBytes = 8u << 20;
+
+// What the page's options offer: every action but the screenshot, which the browser
+// takes itself.
+std::vector<frontend::Action> PageActions() {
+    std::vector<frontend::Action> actions;
+    for (frontend::Action a : frontend::OptionsScreen::AllActions())
+        if (a != frontend::Action::Screenshot) actions.push_back(a);
+    return actions;
+}
+
+struct PadState {
+    std::array<bool, 17> buttons{};
+};
 
 struct WebApp {
     std::unique_ptr<frontend::GameSession> session;
@@ -41,7 +70,14 @@ struct WebApp {
     platform::DrawList list;
     std::vector<platform::ExpandedQuad> quads;
     web::WebGlCanvas canvas;
-    web::WebInput input;
+    platform::WebStoreFiles files; // the page's own items, beside the store
+    frontend::FrontendSettings settings;
+    frontend::FrontendInput input;
+    frontend::OptionsScreen options{PageActions()};
+    std::map<int, PadState> pads;
+    std::unique_ptr<frontend::ReplayRecorder> recorder;
+    std::string replayScene; // the scene of the run whose replay was kept last
+    bool replayLink = false; // the download link is shown
     double lastTime = -1.0;
     bool away = false; // hidden or without focus
     // The cost of the last frame's own work (engine frame, draw list, drawing), ms.
@@ -75,8 +111,103 @@ platform::Vec2 ToCanvas(double cssX, double cssY) {
 
 // ---- input ------------------------------------------------------------------------
 
-// Touch 0 is the first finger down, until it lifts; other fingers are ignored.
-long heldFinger = -1;
+void SaveSettings() {
+    frontend::SaveFrontendSettings(app->files, kSettingsName, app->settings, Warn);
+}
+
+// The palette of the settings, else the normal one with a warning.
+void LoadSprites() {
+    std::vector<platform::LoadError> errors;
+    if (app->sprites.Load(engine().assets(), app->settings.palette, errors)) return;
+    if (!app->settings.palette.empty()) {
+        Warn("the colour-blind palette \"" + app->settings.palette +
+             "\" cannot be used; using the normal one");
+        app->settings.palette.clear();
+        errors.clear();
+        if (app->sprites.Load(engine().assets(), "", errors)) return;
+    }
+    for (const auto& e : errors)
+        Warn(e.message);
+}
+
+// The browser allows the full screen only in answer to a tap or a key: the callbacks
+// run inside the page's own event handlers, so these calls are.
+// clang-format off
+EM_JS(void, fl_set_fullscreen, (int on), {
+    var root = document.documentElement;
+    if (on && !document.fullscreenElement && root.requestFullscreen)
+        root.requestFullscreen({navigationUI: "hide"}).catch(function () {});
+    if (!on && document.fullscreenElement && document.exitFullscreen)
+        document.exitFullscreen().catch(function () {});
+});
+EM_JS(int, fl_is_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(void, fl_show_replay_link, (int on), {
+    if (window.fivelanes && window.fivelanes.showReplayLink) window.fivelanes.showReplayLink(!!on);
+});
+// clang-format on
+
+void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
+    using E = frontend::OptionsScreen::Effect;
+    switch (effect) {
+    case E::None:
+        return;
+    case E::Fullscreen:
+        fl_set_fullscreen(app->settings.fullscreen ? 1 : 0);
+        break;
+    case E::IntegerScale:
+        app->canvas.SetIntegerScale(app->settings.integerScale);
+        break;
+    case E::Palette:
+        LoadSprites();
+        break;
+    case E::Mute:
+        if (app->mixer) app->mixer->SetMuted(app->settings.mute);
+        break;
+    case E::Bindings:
+    case E::Close:
+        break;
+    }
+    SaveSettings();
+}
+
+void OpenOptions() {
+    // The browser's own full screen may have changed behind the row's back (Escape).
+    app->settings.fullscreen = fl_is_fullscreen() != 0;
+    app->options.Open();
+}
+
+void OnAction(frontend::Action action) {
+    using frontend::Action;
+    switch (action) {
+    case Action::Options:
+        if (app->options.open())
+            app->options.Close();
+        else
+            OpenOptions();
+        return;
+    case Action::Fullscreen:
+        app->settings.fullscreen = fl_is_fullscreen() == 0;
+        fl_set_fullscreen(app->settings.fullscreen ? 1 : 0);
+        return;
+    case Action::Screenshot:
+        return;
+    default:
+        break;
+    }
+    // A full-window ad takes Enter and Escape for its close button.
+    if (app->ads != nullptr && app->ads->showing()) {
+        if (action == Action::Activate || action == Action::Back) app->ads->Close(engine().ads());
+        return;
+    }
+    app->input.OnAction(engine(), action);
+}
+
+// A press at a canvas pixel while the options are open goes to them.
+bool OptionsTakePress(const platform::Vec2& at) {
+    if (!app->options.open()) return false;
+    ApplyOptionsEffect(app->options.Press(at.x, at.y, app->settings));
+    return true;
+}
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
@@ -84,36 +215,69 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         if (!t.isChanged) continue;
         const platform::Vec2 at = ToCanvas(t.targetX, t.targetY);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (heldFinger >= 0 || app->input.pointerHeld()) continue;
-            heldFinger = t.identifier;
-            app->input.PointerDown(at.x, at.y);
-        } else if (t.identifier == heldFinger) {
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                app->input.PointerMove(at.x, at.y);
-            } else {
-                app->input.PointerUp(at.x, at.y, type == EMSCRIPTEN_EVENT_TOUCHCANCEL);
-                heldFinger = -1;
-            }
+            if (!OptionsTakePress(at)) app->input.FingerDown(t.identifier, at.x, at.y);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            app->input.FingerMove(t.identifier, at.x, at.y);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+            app->input.FingerUp(t.identifier, at.x, at.y);
+        } else if (app->input.pointerHeld()) {
+            app->input.CancelPointer(engine());
         }
     }
     return EM_TRUE; // no scrolling, zooming, pull-to-refresh or synthetic mouse events
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    if (heldFinger >= 0) return EM_TRUE;
     const platform::Vec2 at = ToCanvas(e->targetX, e->targetY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0)
-        app->input.PointerDown(at.x, at.y);
-    else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
+        if (!OptionsTakePress(at)) app->input.PointerDown(at.x, at.y);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         app->input.PointerMove(at.x, at.y);
-    else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0)
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) {
         app->input.PointerUp(at.x, at.y);
+    }
     return EM_TRUE;
 }
 
+// Keys by the desktop's names and bindings; true when the game took the key, so the
+// browser does not act on it too (Tab leaving the page, Space scrolling).
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (e->repeat) return EM_FALSE;
-    return app->input.KeyDown(engine(), e->code) ? EM_TRUE : EM_FALSE;
+    if (e->repeat) return EM_TRUE;
+    const std::string bare = web::KeyName(e->code);
+    if (bare.empty()) return EM_FALSE;
+    std::string full = bare;
+    if (e->shiftKey) full = "Shift+" + full;
+    if (e->altKey) full = "Alt+" + full;
+    if (e->ctrlKey) full = "Ctrl+" + full;
+    if (e->metaKey) return EM_FALSE; // the browser's own shortcuts
+    std::vector<frontend::Action> actions = app->settings.ActionsOfKey(full);
+    if (app->options.open()) {
+        for (frontend::Action a : actions)
+            if (a == frontend::Action::Fullscreen && !app->options.capturing()) {
+                OnAction(a);
+                return EM_TRUE;
+            }
+        ApplyOptionsEffect(app->options.Key(full == "Shift+Tab" ? full : bare, app->settings));
+        return EM_TRUE;
+    }
+    if (actions.empty() && full != bare) actions = app->settings.ActionsOfKey(bare);
+    if (actions.empty() || actions == std::vector<frontend::Action>{frontend::Action::Screenshot}) {
+        // Keys bound to nothing still press a button that names them as its shortcut.
+        if (app->ads != nullptr && app->ads->showing()) return EM_FALSE;
+        return app->input.PressShortcut(engine(), bare) ? EM_TRUE : EM_FALSE;
+    }
+    OnAction(app->input.Choose(engine(), actions));
+    return EM_TRUE;
+}
+
+void OnPad(const std::string& button) {
+    if (button.empty()) return;
+    if (app->options.open()) {
+        ApplyOptionsEffect(app->options.Pad(button, app->settings));
+        return;
+    }
+    const std::vector<frontend::Action> actions = app->settings.ActionsOfPad(button);
+    if (!actions.empty()) OnAction(app->input.Choose(engine(), actions));
 }
 
 // ---- lifecycle --------------------------------------------------------------------
@@ -123,14 +287,14 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
 // in a frame of no time, so the state is saved paused even if the page never comes back.
 void GoAway() {
     if (app == nullptr) return;
-    if (app->input.pointerHeld()) {
-        app->input.PointerUp(0, 0, true);
-        heldFinger = -1;
-    }
+    app->input.CancelPointer(engine());
     if (app->mixer) app->mixer->SetSuspended(true);
-    if (!app->away && web::PressOnFocusLoss(engine())) {
-        app->input.BeforeFrame(engine());
-        engine().Frame(0.0);
+    if (!app->away) {
+        if (const platform::ObjectRef pause = platform::FindFocusLossButton(engine())) {
+            engine().QueueClick(pause);
+            app->input.BeforeFrame(engine());
+            engine().Frame(0.0);
+        }
     }
     app->away = true;
     engine().store().Save();
@@ -174,10 +338,15 @@ void SamplePads() {
         EmscriptenGamepadEvent pad;
         if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
             continue;
-        auto button = [&pad](int n) { return n < pad.numButtons && pad.digitalButton[n] != 0; };
-        const double stick = pad.numAxes > 1 ? pad.axis[1] : 0.0; // down is positive
-        app->input.Pad(engine(), i, button(12) || stick < -0.5, button(13) || stick > 0.5,
-                       button(9));
+        PadState& was = app->pads[i];
+        for (int b = 0; b < static_cast<int>(was.buttons.size()); ++b) {
+            const bool down = b < pad.numButtons && pad.digitalButton[b] != 0;
+            if (down && !was.buttons[static_cast<std::size_t>(b)]) OnPad(web::PadButtonName(b));
+            was.buttons[static_cast<std::size_t>(b)] = down;
+        }
+        // The left stick's vertical axis, on the scale the shared input counts in.
+        const double stick = pad.numAxes > 1 ? std::clamp(pad.axis[1], -1.0, 1.0) : 0.0;
+        OnPad(app->input.StickEdge(i, static_cast<std::int16_t>(stick * 32767.0)));
     }
 }
 
@@ -186,13 +355,33 @@ void RunFrame(double dt) {
     const double start = emscripten_get_now();
     platform::Engine& eng = engine();
     SamplePads();
-    app->input.BeforeFrame(eng);
-    eng.Frame(dt);
-    for (const std::string& request : eng.TakeHostRequests())
-        Warn("the page has no \"" + request + "\" screen");
+    if (app->options.open()) {
+        // The game waits under its options, as on the desktop; the autosave goes on.
+        eng.store().Tick();
+    } else {
+        app->input.BeforeFrame(eng);
+        eng.Frame(dt);
+    }
+    for (const std::string& request : eng.TakeHostRequests()) {
+        if (request == "options")
+            OpenOptions();
+        else
+            Warn("the page has no \"" + request + "\" screen");
+    }
     if (eng.quitRequested()) eng.store().Save();
+    // The last run's download link, over its end screen: the scene of the kept replay,
+    // with its character gone.
+    const bool link = !app->replayScene.empty() && eng.sceneName() == app->replayScene &&
+                      !eng.FindWithTag("Player");
+    if (link != app->replayLink) {
+        app->replayLink = link;
+        fl_show_replay_link(link ? 1 : 0);
+    }
 
     platform::BuildDrawList(eng, app->sprites, app->ads, app->list);
+    app->input.AppendFocusRing(eng, app->sprites, app->list,
+                               (app->ads != nullptr && app->ads->showing()) || app->options.open());
+    app->options.AppendTo(app->list, app->sprites, app->settings);
     platform::ExpandQuads(app->list, app->sprites, app->quads);
     app->canvas.Upload(app->sprites);
     app->canvas.Draw(app->quads, app->list.clear);
@@ -269,6 +458,41 @@ EMSCRIPTEN_KEEPALIVE float* fivelanes_mix(int frames) {
     return app->audio.data();
 }
 
+// The text of the last run's replay (window.fivelanes.lastReplay()), or null.
+EMSCRIPTEN_KEEPALIVE const char* fivelanes_last_replay() {
+    if (app == nullptr) return nullptr;
+    const platform::StoreRead read = app->files.Read(kReplayName, kMaxReplayBytes);
+    if (read.status != platform::StoreRead::Status::Ok) return nullptr;
+    app->snapshot = read.text;
+    return app->snapshot.c_str();
+}
+
+// What the page's own layer shows (window.fivelanes.frontend()): the options screen, the
+// focus ring, the settings and the replay link, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* fivelanes_frontend() {
+    if (app == nullptr) return "null";
+    nlohmann::json doc;
+    nlohmann::json options;
+    options["open"] = app->options.open();
+    options["selected"] = app->options.selected();
+    options["capturing"] = app->options.capturing();
+    options["rows"] = nlohmann::json::array();
+    for (int row = 0; row < app->options.rowCount(); ++row) {
+        const platform::CanvasRect r = app->options.RowRect(row);
+        options["rows"].push_back(
+            {{"label", app->options.RowLabel(row, app->settings)}, {"rect", {r.x, r.y, r.w, r.h}}});
+    }
+    doc["options"] = options;
+    const platform::FocusTarget* focus =
+        app->input.focus().ringVisible() ? app->input.focus().current() : nullptr;
+    const platform::GameObject* focused = focus != nullptr ? focus->object.get() : nullptr;
+    doc["focus"] = focused != nullptr ? nlohmann::json(focused->path()) : nlohmann::json();
+    doc["settings"] = nlohmann::json::parse(frontend::FrontendSettingsJson(app->settings));
+    doc["replayLink"] = app->replayLink;
+    app->snapshot = doc.dump();
+    return app->snapshot.c_str();
+}
+
 // The page is being left (pagehide): save now, the tab may be gone in a moment.
 EMSCRIPTEN_KEEPALIVE void fivelanes_page_hidden() {
     GoAway();
@@ -294,15 +518,27 @@ int main() {
     eng.ui().SetAdOverlay(app->ads);
     eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
 
+    app->settings = frontend::LoadFrontendSettings(app->files, kSettingsName, Warn);
+    app->input.SetSettings(&app->settings);
+    // Every run played here is kept beside the store, for its download link.
+    app->recorder =
+        std::make_unique<frontend::ReplayRecorder>(eng, [](const frontend::Replay& run) {
+            const std::string error =
+                app->files.Replace(kReplayName, frontend::WriteReplay(run), "", "");
+            if (!error.empty()) {
+                Warn("cannot keep the run's replay: " + error);
+                return;
+            }
+            app->replayScene = run.scene;
+        });
+
+    LoadSprites();
     std::vector<platform::LoadError> errors;
-    if (!app->sprites.Load(eng.assets(), "", errors))
-        for (const auto& e : errors)
-            Warn(e.message);
-    errors.clear();
     if (!app->sounds.Load(eng.assets(), errors))
         for (const auto& e : errors)
             Warn(e.message);
     app->mixer = std::make_unique<platform::Mixer>(app->sounds);
+    app->mixer->SetMuted(app->settings.mute);
     eng.SetAudioOutput(app->mixer.get());
 
     // The splash, the first scene of the build.
@@ -315,6 +551,7 @@ int main() {
         Warn("this browser has no WebGL");
         return 1;
     }
+    app->canvas.SetIntegerScale(app->settings.integerScale);
 
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);

@@ -1,10 +1,11 @@
 #pragma once
-// The desktop's input as the engine sees it: the mouse's left button or the first finger
+// A front end's input as the engine sees it: the mouse's left button or the first finger
 // is touch 0 (its press and release a click through the shared hit test), keys and pads
-// make swipes, press shortcut buttons and move the focus ring. Knows nothing of SDL, so
+// make swipes, press shortcut buttons and move the focus ring. Knows nothing of SDL or
+// the browser: the desktop and the page feed it their events by the same names, and
 // tests drive it directly.
 
-#include "frontend/sdl/DesktopSettings.h"
+#include "frontend/common/FrontendSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/FocusNavigation.h"
@@ -19,13 +20,13 @@ namespace platform {
 class SpriteBank;
 }
 
-namespace desktop {
+namespace frontend {
 
-class DesktopInput {
+class FrontendInput {
   public:
     static constexpr float kSwipeDistance = 40.0f;
 
-    void SetSettings(const DesktopSettings* settings) { settings_ = settings; }
+    void SetSettings(const FrontendSettings* settings) { settings_ = settings; }
 
     // Pointer events at canvas pixels (y down, as the window counts).
     void PointerDown(float x, float y);
@@ -68,7 +69,7 @@ class DesktopInput {
     void Push(platform::TouchPhase phase, float x, float y);
     void RefreshFocus(const platform::Engine& engine);
 
-    const DesktopSettings* settings_ = nullptr;
+    const FrontendSettings* settings_ = nullptr;
     std::deque<PointerPhase> phases_;
     bool held_ = false;
     bool fingerHeld_ = false;
@@ -82,4 +83,4 @@ class DesktopInput {
     platform::FocusNavigator focus_;
 };
 
-} // namespace desktop
+} // namespace frontend

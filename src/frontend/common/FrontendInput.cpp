@@ -1,4 +1,4 @@
-#include "frontend/sdl/DesktopInput.h"
+#include "frontend/common/FrontendInput.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteBank.h"
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace desktop {
+namespace frontend {
 
 namespace {
 
@@ -31,7 +31,7 @@ platform::Touch TouchAt(platform::TouchPhase phase, float x, float y) {
 
 } // namespace
 
-void DesktopInput::Push(platform::TouchPhase phase, float x, float y) {
+void FrontendInput::Push(platform::TouchPhase phase, float x, float y) {
     // Moves between two frames add up to one: only the newest position counts.
     if (phase == platform::TouchPhase::Moved && !phases_.empty() &&
         phases_.back().phase == platform::TouchPhase::Moved) {
@@ -41,7 +41,7 @@ void DesktopInput::Push(platform::TouchPhase phase, float x, float y) {
     phases_.push_back({phase, x, y});
 }
 
-void DesktopInput::PointerDown(float x, float y) {
+void FrontendInput::PointerDown(float x, float y) {
     if (held_) return;
     held_ = true;
     fingerHeld_ = false;
@@ -49,18 +49,18 @@ void DesktopInput::PointerDown(float x, float y) {
     Push(platform::TouchPhase::Began, x, y);
 }
 
-void DesktopInput::PointerMove(float x, float y) {
+void FrontendInput::PointerMove(float x, float y) {
     if (!held_ || fingerHeld_) return;
     Push(platform::TouchPhase::Moved, x, y);
 }
 
-void DesktopInput::PointerUp(float x, float y) {
+void FrontendInput::PointerUp(float x, float y) {
     if (!held_ || fingerHeld_) return;
     held_ = false;
     Push(platform::TouchPhase::Ended, x, y);
 }
 
-void DesktopInput::FingerDown(std::int64_t finger, float x, float y) {
+void FrontendInput::FingerDown(std::int64_t finger, float x, float y) {
     if (held_) return;
     held_ = true;
     fingerHeld_ = true;
@@ -69,27 +69,27 @@ void DesktopInput::FingerDown(std::int64_t finger, float x, float y) {
     Push(platform::TouchPhase::Began, x, y);
 }
 
-void DesktopInput::FingerMove(std::int64_t finger, float x, float y) {
+void FrontendInput::FingerMove(std::int64_t finger, float x, float y) {
     if (!held_ || !fingerHeld_ || finger != finger_) return;
     Push(platform::TouchPhase::Moved, x, y);
 }
 
-void DesktopInput::FingerUp(std::int64_t finger, float x, float y) {
+void FrontendInput::FingerUp(std::int64_t finger, float x, float y) {
     if (!held_ || !fingerHeld_ || finger != finger_) return;
     held_ = false;
     fingerHeld_ = false;
     Push(platform::TouchPhase::Ended, x, y);
 }
 
-void DesktopInput::CancelPointer(platform::Engine&) {
+void FrontendInput::CancelPointer(platform::Engine&) {
     if (!held_) return;
     held_ = false;
     fingerHeld_ = false;
     Push(platform::TouchPhase::Canceled, lastX_, lastY_);
 }
 
-Action DesktopInput::Choose(const platform::Engine& engine,
-                            const std::vector<Action>& actions) const {
+Action FrontendInput::Choose(const platform::Engine& engine,
+                             const std::vector<Action>& actions) const {
     if (actions.size() == 1) return actions.front();
     // A run (a button is marked to pause it), or a screen with nothing to focus (the
     // tutorial), is steered; elsewhere the ring moves, and once shown it keeps the keys.
@@ -103,7 +103,7 @@ Action DesktopInput::Choose(const platform::Engine& engine,
     return actions.front();
 }
 
-void DesktopInput::OnAction(platform::Engine& engine, Action action) {
+void FrontendInput::OnAction(platform::Engine& engine, Action action) {
     switch (action) {
     case Action::SwipeUp:
     case Action::SwipeDown:
@@ -141,19 +141,19 @@ void DesktopInput::OnAction(platform::Engine& engine, Action action) {
     }
 }
 
-bool DesktopInput::PressShortcut(platform::Engine& engine, const std::string& key) {
+bool FrontendInput::PressShortcut(platform::Engine& engine, const std::string& key) {
     const platform::ObjectRef button = platform::FindShortcutButton(engine, key);
     if (!button) return false;
     engine.QueueClick(button);
     return true;
 }
 
-std::string DesktopInput::StickEdge(std::int32_t pad, std::int16_t value) {
+std::string FrontendInput::StickEdge(std::int32_t pad, std::int16_t value) {
     int& state = stick_[pad];
     const int v = value;
     if (state == 0 && v <= -kStickThreshold) {
         state = -1;
-        return "leftstick-up"; // SDL's y axis grows downwards
+        return "leftstick-up"; // the y axis grows downwards (SDL and the Gamepad API alike)
     }
     if (state == 0 && v >= kStickThreshold) {
         state = +1;
@@ -163,7 +163,7 @@ std::string DesktopInput::StickEdge(std::int32_t pad, std::int16_t value) {
     return {};
 }
 
-void DesktopInput::BeforeFrame(platform::Engine& engine) {
+void FrontendInput::BeforeFrame(platform::Engine& engine) {
     using platform::TouchPhase;
     if (swipeEnding_ != 0) {
         const float endY = kCentreY - static_cast<float>(swipeEnding_) * kSwipeDistance;
@@ -193,13 +193,13 @@ void DesktopInput::BeforeFrame(platform::Engine& engine) {
     engine.SetTouches({});
 }
 
-void DesktopInput::RefreshFocus(const platform::Engine& engine) {
+void FrontendInput::RefreshFocus(const platform::Engine& engine) {
     focus_.Update(platform::CollectFocusTargets(engine));
 }
 
-void DesktopInput::AppendFocusRing(const platform::Engine& engine,
-                                   const platform::SpriteBank& sprites, platform::DrawList& list,
-                                   bool covered) {
+void FrontendInput::AppendFocusRing(const platform::Engine& engine,
+                                    const platform::SpriteBank& sprites, platform::DrawList& list,
+                                    bool covered) {
     RefreshFocus(engine);
     if (covered || !focus_.ringVisible()) return;
     const int white = sprites.white();
@@ -219,4 +219,4 @@ void DesktopInput::AppendFocusRing(const platform::Engine& engine,
     }
 }
 
-} // namespace desktop
+} // namespace frontend

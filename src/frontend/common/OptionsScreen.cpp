@@ -1,23 +1,15 @@
-#include "frontend/sdl/OptionsScreen.h"
+#include "frontend/common/OptionsScreen.h"
 
 #include "platform/render/SpriteBank.h"
 
-namespace desktop {
+namespace frontend {
 
 namespace {
 
-constexpr int kSwitchRows = 4; // fullscreen, integer scale, palette, mute
-constexpr int kBindingRows = static_cast<int>(kActionCount);
-constexpr int kResetRow = kSwitchRows + kBindingRows;
-constexpr int kCloseRow = kResetRow + 1;
-constexpr int kRows = kCloseRow + 1;
-
 constexpr float kRowHeight = 30.0f;
 constexpr float kPanelWidth = 820.0f;
-constexpr float kPanelHeight = kRows * kRowHeight + 110.0f;
 constexpr float kPanelX = (platform::kCanvasWidth - kPanelWidth) * 0.5f;
-constexpr float kPanelY = (platform::kCanvasHeight - kPanelHeight) * 0.5f;
-constexpr float kRowsY = kPanelY + 80.0f;
+constexpr float kRowsTop = 80.0f; // below the title
 constexpr int kTextSize = 22;
 
 const platform::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
@@ -69,56 +61,74 @@ const std::vector<std::string>& OptionsScreen::Palettes() {
     return kPalettes;
 }
 
+std::vector<Action> OptionsScreen::AllActions() {
+    std::vector<Action> all;
+    for (std::size_t i = 0; i < kActionCount; ++i)
+        all.push_back(static_cast<Action>(i));
+    return all;
+}
+
+OptionsScreen::OptionsScreen(const std::vector<Action>& actions) {
+    using K = Row::Kind;
+    rows_ = {{K::Fullscreen}, {K::IntegerScale}, {K::Palette}, {K::Mute}};
+    for (Action a : actions)
+        rows_.push_back({K::Binding, a});
+    rows_.push_back({K::Reset});
+    rows_.push_back({K::Close});
+}
+
 void OptionsScreen::Open() {
     open_ = true;
     capturing_ = false;
     selected_ = 0;
 }
 
-int OptionsScreen::rowCount() const {
-    return kRows;
+platform::CanvasRect OptionsScreen::Panel() const {
+    const float h = static_cast<float>(rows_.size()) * kRowHeight + 110.0f;
+    return {kPanelX, (platform::kCanvasHeight - h) * 0.5f, kPanelWidth, h};
 }
 
 platform::CanvasRect OptionsScreen::RowRect(int row) const {
-    return {kPanelX + 20.0f, kRowsY + static_cast<float>(row) * kRowHeight, kPanelWidth - 40.0f,
-            kRowHeight};
+    return {kPanelX + 20.0f, Panel().y + kRowsTop + static_cast<float>(row) * kRowHeight,
+            kPanelWidth - 40.0f, kRowHeight};
 }
 
-std::string OptionsScreen::RowLabel(int row, const DesktopSettings& s) const {
-    switch (row) {
-    case 0:
+std::string OptionsScreen::RowLabel(int row, const FrontendSettings& s) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    switch (r.kind) {
+    case Row::Kind::Fullscreen:
         return "Fullscreen: " + OnOff(s.fullscreen);
-    case 1:
+    case Row::Kind::IntegerScale:
         return "Integer scale: " + OnOff(s.integerScale);
-    case 2:
+    case Row::Kind::Palette:
         return "Colour-blind palette: " + (s.palette.empty() ? std::string("Off") : s.palette);
-    case 3:
+    case Row::Kind::Mute:
         return "Mute: " + OnOff(s.mute);
-    case kResetRow:
+    case Row::Kind::Reset:
         return "Reset the bindings";
-    case kCloseRow:
+    case Row::Kind::Close:
         return "Close";
-    default:
+    case Row::Kind::Binding:
         break;
     }
-    const auto action = static_cast<Action>(row - kSwitchRows);
-    const Binding& b = s.binding(action);
-    std::string text = std::string(ActionLabel(action)) + ": ";
+    const Binding& b = s.binding(r.action);
+    std::string text = std::string(ActionLabel(r.action)) + ": ";
     if (capturing_ && row == selected_) return text + "press a key (Escape cancels)";
     text += Join(b.keys);
     if (!b.pad.empty()) text += "  |  pad: " + Join(b.pad);
     return text;
 }
 
-OptionsScreen::Effect OptionsScreen::Change(int row, DesktopSettings& s) {
-    switch (row) {
-    case 0:
+OptionsScreen::Effect OptionsScreen::Change(int row, FrontendSettings& s) {
+    switch (rows_[static_cast<std::size_t>(row)].kind) {
+    case Row::Kind::Fullscreen:
         s.fullscreen = !s.fullscreen;
         return Effect::Fullscreen;
-    case 1:
+    case Row::Kind::IntegerScale:
         s.integerScale = !s.integerScale;
         return Effect::IntegerScale;
-    case 2: {
+    case Row::Kind::Palette: {
         const auto& all = Palettes();
         std::size_t i = 0;
         while (i < all.size() && all[i] != s.palette)
@@ -126,27 +136,29 @@ OptionsScreen::Effect OptionsScreen::Change(int row, DesktopSettings& s) {
         s.palette = all[(i + 1) % all.size()];
         return Effect::Palette;
     }
-    case 3:
+    case Row::Kind::Mute:
         s.mute = !s.mute;
         return Effect::Mute;
-    case kResetRow:
-        s.bindings = DesktopSettings::DefaultBindings();
+    case Row::Kind::Reset:
+        s.bindings = FrontendSettings::DefaultBindings();
         return Effect::Bindings;
-    case kCloseRow:
+    case Row::Kind::Close:
         Close();
         return Effect::Close;
-    default:
-        capturing_ = true;
-        return Effect::None;
+    case Row::Kind::Binding:
+        break;
     }
+    capturing_ = true;
+    return Effect::None;
 }
 
-OptionsScreen::Effect OptionsScreen::Key(const std::string& name, DesktopSettings& s) {
+OptionsScreen::Effect OptionsScreen::Key(const std::string& name, FrontendSettings& s) {
     if (!open_) return Effect::None;
+    const int rows = rowCount();
     if (capturing_) {
         capturing_ = false;
         if (name == "Escape") return Effect::None;
-        Binding& b = s.binding(static_cast<Action>(selected_ - kSwitchRows));
+        Binding& b = s.binding(rows_[static_cast<std::size_t>(selected_)].action);
         // Backspace clears the row: an action may be left to the pad or the pointer.
         if (name == "Backspace")
             b.keys.clear();
@@ -158,13 +170,13 @@ OptionsScreen::Effect OptionsScreen::Key(const std::string& name, DesktopSetting
         Close();
         return Effect::Close;
     }
-    if (name == "Up" || name == "Shift+Tab") selected_ = (selected_ + kRows - 1) % kRows;
-    if (name == "Down" || name == "Tab") selected_ = (selected_ + 1) % kRows;
+    if (name == "Up" || name == "Shift+Tab") selected_ = (selected_ + rows - 1) % rows;
+    if (name == "Down" || name == "Tab") selected_ = (selected_ + 1) % rows;
     if (name == "Return" || name == "Space" || name == "Keypad Enter") return Change(selected_, s);
     return Effect::None;
 }
 
-OptionsScreen::Effect OptionsScreen::Pad(const std::string& button, DesktopSettings& s) {
+OptionsScreen::Effect OptionsScreen::Pad(const std::string& button, FrontendSettings& s) {
     if (!open_ || capturing_) return Effect::None;
     if (button == "dpup") return Key("Up", s);
     if (button == "dpdown") return Key("Down", s);
@@ -173,10 +185,10 @@ OptionsScreen::Effect OptionsScreen::Pad(const std::string& button, DesktopSetti
     return Effect::None;
 }
 
-OptionsScreen::Effect OptionsScreen::Press(float x, float y, DesktopSettings& s) {
+OptionsScreen::Effect OptionsScreen::Press(float x, float y, FrontendSettings& s) {
     if (!open_) return Effect::None;
     capturing_ = false;
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < rowCount(); ++row) {
         const platform::CanvasRect r = RowRect(row);
         if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
             selected_ = row;
@@ -184,7 +196,8 @@ OptionsScreen::Effect OptionsScreen::Press(float x, float y, DesktopSettings& s)
         }
     }
     // A press outside the panel closes it, as a player expects of a dialog.
-    if (x < kPanelX || x >= kPanelX + kPanelWidth || y < kPanelY || y >= kPanelY + kPanelHeight) {
+    const platform::CanvasRect p = Panel();
+    if (x < p.x || x >= p.x + p.w || y < p.y || y >= p.y + p.h) {
         Close();
         return Effect::Close;
     }
@@ -192,23 +205,26 @@ OptionsScreen::Effect OptionsScreen::Press(float x, float y, DesktopSettings& s)
 }
 
 void OptionsScreen::AppendTo(platform::DrawList& list, const platform::SpriteBank& sprites,
-                             const DesktopSettings& s) const {
+                             const FrontendSettings& s) const {
     if (!open_) return;
     const int white = sprites.white();
     const int panel = sprites.Find("panel");
     AddQuad(list, white, {0.0f, 0.0f, platform::kCanvasWidth, platform::kCanvasHeight}, kShade);
-    AddQuad(list, panel >= 0 ? panel : white, {kPanelX, kPanelY, kPanelWidth, kPanelHeight},
+    const platform::CanvasRect p = Panel();
+    AddQuad(list, panel >= 0 ? panel : white, p,
             panel >= 0 ? kText : platform::Color{0.15f, 0.2f, 0.25f, 1.0f});
-    AddText(list, "Options", {kPanelX, kPanelY + 20.0f, kPanelWidth, 44.0f}, 36, kText,
+    AddText(list, "Options", {p.x, p.y + 20.0f, p.w, 44.0f}, 36, kText,
             platform::TextAlign::Center);
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < rowCount(); ++row) {
         const platform::CanvasRect r = RowRect(row);
         const bool sel = row == selected_;
         if (sel) AddQuad(list, white, r, {1.0f, 1.0f, 1.0f, 0.18f});
-        AddText(list, RowLabel(row, s), {r.x + 12.0f, r.y, r.w - 24.0f, r.h}, kTextSize,
-                sel ? kHighlight : (row >= kSwitchRows && row < kResetRow ? kDim : kText),
-                platform::TextAlign::Left);
+        AddText(
+            list, RowLabel(row, s), {r.x + 12.0f, r.y, r.w - 24.0f, r.h}, kTextSize,
+            sel ? kHighlight
+                : (rows_[static_cast<std::size_t>(row)].kind == Row::Kind::Binding ? kDim : kText),
+            platform::TextAlign::Left);
     }
 }
 
-} // namespace desktop
+} // namespace frontend

@@ -1,17 +1,17 @@
-// The desktop's input as the engine sees it, frame by frame: key swipes, the pointer as
+// A front end's input as the engine sees it, frame by frame: key swipes, the pointer as
 // touch 0 through the shared hit test, which action a key shared by two takes, the
 // pad's stick.
 
 #include "platform/EngineFixture.h"
 
-#include "frontend/sdl/DesktopInput.h"
+#include "frontend/common/FrontendInput.h"
 #include "platform/render/SpriteBank.h"
 
 #include <algorithm>
 
 namespace {
 
-using desktop::Action;
+using frontend::Action;
 using platform::TouchPhase;
 
 // A run: a pause button marked for focus loss; a menu-like button beside it.
@@ -25,9 +25,9 @@ const char* kRun = R"([
                    "onClick": [{"target": "#counter", "call": "Probe.Say", "arg": "other"}]}]}
 ])";
 
-class DesktopInputTest : public testing_engine::EngineTest {
+class FrontendInputTest : public testing_engine::EngineTest {
   protected:
-    DesktopInputTest() { input.SetSettings(&settings); }
+    FrontendInputTest() { input.SetSettings(&settings); }
 
     // One frame as the window runs it; returns touch 0 of that frame, if any.
     std::vector<platform::Touch> Step() {
@@ -43,11 +43,11 @@ class DesktopInputTest : public testing_engine::EngineTest {
                std::to_string(static_cast<int>(t[0].position.y));
     }
 
-    desktop::DesktopSettings settings;
-    desktop::DesktopInput input;
+    frontend::FrontendSettings settings;
+    frontend::FrontendInput input;
 };
 
-TEST_F(DesktopInputTest, AKeySwipeBeginsInTheFrameOfThePressAndEnds40PxAwayInTheNext) {
+TEST_F(FrontendInputTest, AKeySwipeBeginsInTheFrameOfThePressAndEnds40PxAwayInTheNext) {
     LoadScene(kRun);
     input.OnAction(*engine, Action::SwipeUp);
     input.OnAction(*engine, Action::SwipeDown);
@@ -59,7 +59,7 @@ TEST_F(DesktopInputTest, AKeySwipeBeginsInTheFrameOfThePressAndEnds40PxAwayInThe
     EXPECT_EQ(Show(Step()), "none");
 }
 
-TEST_F(DesktopInputTest, ThePointerHoldsTouch0AndKeySwipesWaitForNobody) {
+TEST_F(FrontendInputTest, ThePointerHoldsTouch0AndKeySwipesWaitForNobody) {
     LoadScene(kRun);
     input.PointerDown(100.0f, 600.0f);        // canvas pixels, y down
     input.OnAction(*engine, Action::SwipeUp); // dropped: the mouse holds touch 0
@@ -81,7 +81,7 @@ TEST_F(DesktopInputTest, ThePointerHoldsTouch0AndKeySwipesWaitForNobody) {
     EXPECT_EQ(Show(Step()), "canceled 10 710");
 }
 
-TEST_F(DesktopInputTest, APressAndReleaseOnAButtonClicksItThroughTheSharedHitTest) {
+TEST_F(FrontendInputTest, APressAndReleaseOnAButtonClicksItThroughTheSharedHitTest) {
     LoadScene(kRun);
     // Other: anchor (0.75, 0.75) of the canvas: x 960, y 180 from the top.
     input.PointerDown(960.0f, 180.0f);
@@ -98,7 +98,7 @@ TEST_F(DesktopInputTest, APressAndReleaseOnAButtonClicksItThroughTheSharedHitTes
     EXPECT_EQ(std::count(log().begin(), log().end(), "n say other"), 1);
 }
 
-TEST_F(DesktopInputTest, AKeyBoundTwiceSwipesInARunAndMovesTheFocusElsewhere) {
+TEST_F(FrontendInputTest, AKeyBoundTwiceSwipesInARunAndMovesTheFocusElsewhere) {
     LoadScene(kRun);
     const std::vector<Action> up = settings.ActionsOfKey("Up");
     ASSERT_EQ(up, (std::vector<Action>{Action::SwipeUp, Action::FocusUp}));
@@ -116,7 +116,7 @@ TEST_F(DesktopInputTest, AKeyBoundTwiceSwipesInARunAndMovesTheFocusElsewhere) {
     EXPECT_EQ(input.Choose(*engine, settings.ActionsOfKey("W")), Action::SwipeUp);
 }
 
-TEST_F(DesktopInputTest, BackPressesTheEscapeShortcutAndOtherKeysTheirOwn) {
+TEST_F(FrontendInputTest, BackPressesTheEscapeShortcutAndOtherKeysTheirOwn) {
     LoadScene(kRun);
     input.OnAction(*engine, Action::Back);
     Step();
@@ -124,8 +124,8 @@ TEST_F(DesktopInputTest, BackPressesTheEscapeShortcutAndOtherKeysTheirOwn) {
     EXPECT_FALSE(input.PressShortcut(*engine, "Q"));
 }
 
-TEST(DesktopInputStick, TheStickSwipesOncePerPushPastHalfWay) {
-    desktop::DesktopInput input;
+TEST(FrontendInputStick, TheStickSwipesOncePerPushPastHalfWay) {
+    frontend::FrontendInput input;
     EXPECT_EQ(input.StickEdge(0, -10000), "");
     EXPECT_EQ(input.StickEdge(0, -20000), "leftstick-up");
     EXPECT_EQ(input.StickEdge(0, -32000), "");
