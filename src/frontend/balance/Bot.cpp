@@ -66,23 +66,39 @@ Bot::Sight& Bot::NextSight() {
     return sight;
 }
 
+void Bot::Notice(const platform::Engine& engine) {
+    // Objects join the end of the engine's list and leave it in order, with ids never
+    // used again: the count and the newest id tell whether anything came or went.
+    const auto& objects = engine.objects();
+    const std::uint64_t newest = objects.empty() ? 0 : objects.back()->id();
+    if (objects.size() == noticedCount_ && newest == noticedNewest_) return;
+    noticedCount_ = objects.size();
+    noticedNewest_ = newest;
+    noticed_.clear();
+    // Most objects (the UI, the ground, effects) bear none of the tags it looks for.
+    for (const auto& object : objects) {
+        const std::string_view tag = object->tag();
+        if (tag == "Player")
+            noticed_.push_back({object.get(), Kind::Player});
+        else if (tag == "Enemy")
+            noticed_.push_back({object.get(), Kind::Hazard});
+        else if (tag.substr(0, 4) == "Coin")
+            noticed_.push_back({object.get(), Kind::Coin});
+    }
+}
+
 void Bot::Look(platform::Engine& engine) {
+    Notice(engine);
     Sight& sight = NextSight();
     sight.time = clock_;
     sight.playerY = std::numeric_limits<float>::quiet_NaN();
-    for (const auto& object : engine.objects()) {
-        // Most objects (the UI, the ground, effects) bear none of the tags it looks for,
-        // and a tag is quicker to read than whether the object is active in the tree.
-        const std::string_view tag = object->tag();
-        const bool player = tag == "Player";
-        const bool hazard = !player && tag == "Enemy";
-        if (!player && !hazard && tag.substr(0, 4) != "Coin") continue;
-        if (!object->activeInHierarchy()) continue;
-        const platform::Vec3 p = object->position();
-        if (player)
+    for (const Noticed& n : noticed_) {
+        if (!n.object->activeInHierarchy()) continue;
+        const platform::Vec3 p = n.object->position();
+        if (n.kind == Kind::Player)
             sight.playerY = p.y;
         else
-            sight.things.push_back({object->id(), p.x, p.y, hazard});
+            sight.things.push_back({n.object->id(), p.x, p.y, n.kind == Kind::Hazard});
     }
     while (seen_ > 2 && Memory(1).time < clock_ - skill_.reaction - 0.5) {
         first_ = (first_ + 1) % memory_.size();

@@ -9,7 +9,8 @@
 
 namespace platform {
 class Engine;
-}
+class GameObject;
+} // namespace platform
 
 namespace balance {
 
@@ -47,6 +48,13 @@ class Bot {
     struct Span {
         double from, to;
     };
+    enum class Kind { Player, Hazard, Coin };
+    struct Noticed {
+        const platform::GameObject* object;
+        Kind kind;
+    };
+    // Which objects bear the tags it looks for, found again whenever objects come or go.
+    void Notice(const platform::Engine& engine);
     void Look(platform::Engine& engine);
     int Decide(const Sight& now, const Sight* before);
     // What it saw, oldest first, for the reaction delay: a ring whose sights keep their
@@ -58,6 +66,9 @@ class Bot {
     platform::Random random_;
     double clock_ = 0.0;
     double nextDecision_ = 0.0;
+    std::vector<Noticed> noticed_;
+    std::size_t noticedCount_ = 0;
+    std::uint64_t noticedNewest_ = 0;
     std::vector<Sight> memory_;
     std::size_t first_ = 0;
     std::size_t seen_ = 0; // sights held
