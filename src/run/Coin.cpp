@@ -14,7 +14,7 @@ void Coin::OnStart() {
 }
 
 void Coin::OnFrame() {
-    ScheduledMoverStep(*this, player, coinSpeed, speedGrowth, *schedule_);
+    ScheduledMoverStep(*this, player, coinSpeed, speedGrowth, *schedule_, scheduleRow_);
 }
 
 void Coin::OnContact(std::string_view otherTag) {

@@ -7,6 +7,7 @@
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace game {
@@ -34,6 +35,7 @@ class Coin : public platform::Component {
 
   private:
     const TimeTable<SpeedStep>* schedule_;
+    std::size_t scheduleRow_ = 0;
     platform::ObjectRef player;
     float coinSpeed = 0.0f;
 };

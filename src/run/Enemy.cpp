@@ -17,7 +17,7 @@ void Enemy::OnStart() {
 }
 
 void Enemy::OnFrame() {
-    ScheduledMoverStep(*this, player, enemySpeed, speedGrowth, *schedule_);
+    ScheduledMoverStep(*this, player, enemySpeed, speedGrowth, *schedule_, scheduleRow_);
 }
 
 void Enemy::OnContact(std::string_view otherTag) {

@@ -7,6 +7,7 @@
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,6 +38,7 @@ class Enemy : public platform::Component {
     void SpawnEffect();
 
     const TimeTable<SpeedStep>* schedule_;
+    std::size_t scheduleRow_ = 0;
     platform::ObjectRef player;
     // A shield contact zeroes it, so that a character contact later in the same frame
     // costs nothing; any contact with an unrelated object sets it back to 1.

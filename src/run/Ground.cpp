@@ -17,7 +17,7 @@ void Ground::OnStart() {
 }
 
 void Ground::OnFrame() {
-    if (!RunOver(player)) return;
+    if (!RunOver(player, character_)) return;
     if (platform::GameObject* menu = deathMenu.get()) menu->SetActive(true);
     SetEnabled(false);
 }

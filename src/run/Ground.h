@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
+#include "run/RunLookups.h"
 
 namespace platform {
 class Registry;
@@ -21,6 +22,9 @@ class Ground : public platform::Component {
   protected:
     void OnStart() override;
     void OnFrame() override;
+
+  private:
+    CharacterLookup character_;
 };
 
 } // namespace game

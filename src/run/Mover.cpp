@@ -25,14 +25,14 @@ void MarkerStep(platform::Component& marker) {
 }
 
 void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player, float& speed,
-                        float speedGrowth, const TimeTable<SpeedStep>& schedule) {
+                        float speedGrowth, const TimeTable<SpeedStep>& schedule, std::size_t& row) {
     platform::Engine& engine = mover.engine();
     MoveLeft(mover.gameObject(), speed * engine.deltaTime());
     if (player.get() == nullptr) {
         mover.SetEnabled(false);
         return;
     }
-    const SpeedStep* step = schedule.Find(engine.levelTime());
+    const SpeedStep* step = schedule.Find(engine.levelTime(), row);
     if (step == nullptr) return;
     if (step->expire)
         engine.Destroy(mover.gameObject());

@@ -4,6 +4,8 @@
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
+#include <cstddef>
+
 namespace platform {
 class Component;
 class GameObject;
@@ -24,7 +26,8 @@ void MarkerStep(platform::Component& marker);
 // 2. once the character's object is gone, disable the mover and leave it where it is;
 // 3. take the speed from the schedule; a time exactly on a bound changes nothing, and a
 //    row that says so (the final level after 182 s) removes the mover instead.
+// `row` is the mover's place in its schedule, kept from one frame step to the next.
 void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player, float& speed,
-                        float speedGrowth, const TimeTable<SpeedStep>& schedule);
+                        float speedGrowth, const TimeTable<SpeedStep>& schedule, std::size_t& row);
 
 } // namespace game

@@ -32,7 +32,7 @@ void Score::OnFrame() {
     if (ec == std::errc() && end == text.data() + text.size()) scoreInt = parsed;
     engine().store().SetInt(scoreLevel, scoreInt);
 
-    if (RunOver(player)) SetEnabled(false);
+    if (RunOver(player, character_)) SetEnabled(false);
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
 #include "platform/ui/Text.h"
+#include "run/RunLookups.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,7 @@ class Score : public platform::Component {
 
   private:
     std::int32_t scoreInt = 0;
+    CharacterLookup character_;
 };
 
 } // namespace game

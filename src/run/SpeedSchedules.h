@@ -65,4 +65,6 @@ inline constexpr TimeTable<SpeedStep> kStandardSpeed{kStandardSpeedRows,
 inline constexpr TimeTable<SpeedStep> kFinalSpeed{kFinalSpeedRows,
                                                   TimeTable<SpeedStep>::FirstRow::Inclusive};
 
+static_assert(kStandardSpeed.Ordered() && kFinalSpeed.Ordered());
+
 } // namespace game

@@ -30,19 +30,49 @@ template <class V> class TimeTable {
 
     // The value of the row that holds t, or nullptr when none does.
     constexpr const V* Find(float t) const {
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const TimeRow<V>& row = rows_[i];
-            if (!(t > row.lower)) continue;
-            const bool inside = (i == 0 && firstInclusive_) ? t <= row.upper : t < row.upper;
-            if (inside) return &row.value;
-        }
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (Inside(i, t)) return &rows_[i].value;
         return nullptr;
+    }
+
+    // The same answer, walking from `row`, the row where the caller's last lookup ended,
+    // and leaving it where this one ends. Level time only grows within a scene, so a
+    // mover or spawner that keeps its row finds the answer at once, or one row on.
+    constexpr const V* Find(float t, std::size_t& row) const {
+        if (rows_.empty()) return nullptr;
+        std::size_t i = row < rows_.size() ? row : 0;
+        while (i + 1 < rows_.size() && Past(i, t))
+            ++i;
+        while (i > 0 && !(t > rows_[i].lower))
+            --i;
+        row = i;
+        return Inside(i, t) ? &rows_[i].value : nullptr;
+    }
+
+    // Rows in time order, each starting where the one before ends or later: what the
+    // walking lookup relies on.
+    constexpr bool Ordered() const {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (!(rows_[i].lower < rows_[i].upper)) return false;
+            if (i > 0 && rows_[i].lower < rows_[i - 1].upper) return false;
+        }
+        return true;
     }
 
     constexpr std::span<const TimeRow<V>> rows() const { return rows_; }
     constexpr bool firstRowInclusive() const { return firstInclusive_; }
 
   private:
+    constexpr bool Inclusive(std::size_t i) const { return i == 0 && firstInclusive_; }
+    constexpr bool Inside(std::size_t i, float t) const {
+        const TimeRow<V>& row = rows_[i];
+        return t > row.lower && (Inclusive(i) ? t <= row.upper : t < row.upper);
+    }
+    // t lies beyond row i: in a later row or on a bound after it.
+    constexpr bool Past(std::size_t i, float t) const {
+        return Inclusive(i) ? t > rows_[i].upper : t >= rows_[i].upper;
+    }
+
     std::span<const TimeRow<V>> rows_;
     bool firstInclusive_;
 };

@@ -136,6 +136,8 @@ inline constexpr TimeTable<CoinStep> kFinalCoins{kFinalCoinRows,
                                                  TimeTable<CoinStep>::FirstRow::Inclusive};
 inline constexpr TimeTable<std::int32_t> kCoinPool{kCoinPoolRows,
                                                    TimeTable<std::int32_t>::FirstRow::Strict};
+static_assert(kStandardWaves.Ordered() && kFinalWaves.Ordered() && kStandardCoins.Ordered() &&
+              kFinalCoins.Ordered() && kCoinPool.Ordered());
 
 // The fewest coin templates with which every pool a spawner can reach still holds one:
 // a standard spawner runs past 360 s, the final-level one stops at 182 s.

@@ -20,7 +20,7 @@ void SpawnerCoins::OnFrame() {
     const bool running = player.get() != nullptr;
     if (!running) {
         SetEnabled(false);
-    } else if (const CoinStep* step = schedule_->Find(t)) {
+    } else if (const CoinStep* step = schedule_->Find(t, scheduleRow_)) {
         if (step->stop)
             SetEnabled(false); // a coin due in this very step still comes
         else
@@ -34,7 +34,7 @@ void SpawnerCoins::OnFrame() {
 
     // On a pool boundary the coin waits a frame, without counting down, and then comes
     // from the smaller pool.
-    const std::int32_t* leftOut = kCoinPool.Find(t);
+    const std::int32_t* leftOut = kCoinPool.Find(t, poolRow_);
     if (leftOut == nullptr) return;
     const std::int64_t poolSize = static_cast<std::int64_t>(coins.size()) - *leftOut;
     // A scene with too few templates is refused at load; should the pool still come out

@@ -9,6 +9,7 @@
 #include "run/TimeTable.h"
 #include "spawning/SpawnSchedules.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class SpawnerCoins : public platform::Component {
   private:
     const TimeTable<CoinStep>* schedule_;
     std::int32_t templatesNeeded_;
+    std::size_t scheduleRow_ = 0; // where the lookups in the schedule and the pool stand
+    std::size_t poolRow_ = 0;
     platform::ObjectRef player;
     platform::Vec2 whereToSpawn;
     std::vector<float> spawnPoints{-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};

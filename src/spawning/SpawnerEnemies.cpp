@@ -20,7 +20,7 @@ void SpawnerEnemies::OnFrame() {
     const bool running = player.get() != nullptr;
     if (!running) {
         SetEnabled(false);
-    } else if (const WaveStep* step = schedule_->Find(e.levelTime())) {
+    } else if (const WaveStep* step = schedule_->Find(e.levelTime(), scheduleRow_)) {
         if (step->stop) {
             // The rest of this step still runs: a wave due now still comes.
             SetEnabled(false);
@@ -45,7 +45,8 @@ void SpawnerEnemies::SpawnWave() {
     // spawns nothing rather than indexing an empty array.
     if (enemies.empty()) return;
     platform::Engine& e = engine();
-    const std::vector<float> lanes = ShuffleLanes(e.random(), spawnPoints);
+    ShuffleLanes(e.random(), spawnPoints, laneKeys_, lanes_);
+    const std::vector<float>& lanes = lanes_;
     const auto count = static_cast<std::int64_t>(enemiesSpawnAmount);
     for (std::size_t i = 0; static_cast<std::int64_t>(i) < count && i < lanes.size(); ++i) {
         const std::int32_t index = e.random().Range(0, static_cast<std::int32_t>(enemies.size()));

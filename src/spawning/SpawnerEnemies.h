@@ -8,6 +8,7 @@
 #include "run/TimeTable.h"
 #include "spawning/SpawnSchedules.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,9 @@ class SpawnerEnemies : public platform::Component {
     void SpawnWave();
 
     const TimeTable<WaveStep>* schedule_;
+    std::size_t scheduleRow_ = 0;
+    std::vector<float> laneKeys_; // the lane shuffle's, kept from wave to wave
+    std::vector<float> lanes_;
     platform::ObjectRef player;
     platform::Vec2 whereToSpawn;
     std::vector<float> spawnPoints{-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};

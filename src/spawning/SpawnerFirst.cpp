@@ -33,7 +33,7 @@ void SpawnerFirst::OnFrame() {
 
     // A death starts the tutorial over. The character's object is removed only at the end
     // of this frame, so its hearts can still be read here whatever the order of the steps.
-    if (RunOver(player)) e.ReloadScene();
+    if (RunOver(player, character_)) e.ReloadScene();
 
     if (timeBtwSpawn > 0.0f) {
         timeBtwSpawn -= e.deltaTime();
@@ -42,7 +42,7 @@ void SpawnerFirst::OnFrame() {
 
     // The level time only picks the row; the countdown alone advances the script. On a
     // bound nothing happens and the spawn is retried next frame.
-    const ScriptStep* step = kTutorialScript.Find(e.levelTime());
+    const ScriptStep* step = kTutorialScript.Find(e.levelTime(), scriptRow_);
     if (step == nullptr) return;
     const auto entry = static_cast<std::size_t>(step->entry);
     if (entry < spawnObjects.size()) e.Spawn(spawnObjects[entry], gameObject().position());

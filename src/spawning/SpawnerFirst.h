@@ -3,7 +3,9 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
+#include "run/RunLookups.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -32,6 +34,8 @@ class SpawnerFirst : public platform::Component {
 
     float timeBtwSpawn = 0.0f;
     float spawnTime = 5.0f;
+    std::size_t scriptRow_ = 0; // where the script's lookup stands
+    CharacterLookup character_;
 };
 
 } // namespace game

@@ -33,6 +33,7 @@ inline constexpr std::array<TimeRow<ScriptStep>, 9> kTutorialScriptRows{{
 
 inline constexpr TimeTable<ScriptStep> kTutorialScript{kTutorialScriptRows,
                                                        TimeTable<ScriptStep>::FirstRow::Strict};
+static_assert(kTutorialScript.Ordered());
 
 // The script spawns entries 0 to 8 of the tutorial's templates.
 inline constexpr std::int32_t kTutorialEntries = 9;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -55,6 +56,46 @@ TEST(TimeTable, FirstRowMayIncludeItsBoundAndEveryOtherBoundIsStrict) {
         EXPECT_EQ(Look(kInclusive, c.t), c.inclusive) << "t = " << c.t;
         EXPECT_EQ(Look(kStrict, c.t), c.strict) << "t = " << c.t;
     }
+}
+
+// The walking lookup gives the scan's answer wherever it starts: forwards frame by frame
+// through every bound and its neighbours, backwards, in jumps, at NaN and the infinities.
+template <class V> void ExpectWalkMatchesScan(const TimeTable<V>& table, const char* name) {
+    std::vector<float> times;
+    for (const auto& row : table.rows())
+        for (float bound : {row.lower, row.upper})
+            for (float t :
+                 {std::nextafter(bound, -kUnbounded), bound, std::nextafter(bound, kUnbounded)})
+                times.push_back(t);
+    for (float t = -1.0f; t < 600.0f; t += 1.0f / 60.0f)
+        times.push_back(t);
+    std::sort(times.begin(), times.end());
+    std::vector<float> walk = times;
+    walk.insert(walk.end(), times.rbegin(), times.rend());
+    for (std::size_t i = 0; i < times.size(); i += 37)
+        walk.push_back(times[(i * 7919) % times.size()]);
+    walk.push_back(std::numeric_limits<float>::quiet_NaN());
+    walk.push_back(100.0f);
+    std::size_t row = 0;
+    for (const float t : walk) {
+        const V* expected = table.Find(t);
+        ASSERT_EQ(table.Find(t, row), expected) << name << " at t = " << t;
+        std::size_t fresh = 0;
+        ASSERT_EQ(table.Find(t, fresh), expected) << name << " from the first row at t = " << t;
+    }
+}
+
+TEST(TimeTable, TheWalkingLookupAgreesWithTheScanOnEveryTable) {
+    ExpectWalkMatchesScan(kInclusive, "inclusive");
+    ExpectWalkMatchesScan(kStrict, "strict");
+    ExpectWalkMatchesScan(game::kStandardSpeed, "standard speed");
+    ExpectWalkMatchesScan(game::kFinalSpeed, "final speed");
+    ExpectWalkMatchesScan(game::kStandardWaves, "standard waves");
+    ExpectWalkMatchesScan(game::kFinalWaves, "final waves");
+    ExpectWalkMatchesScan(game::kStandardCoins, "standard coins");
+    ExpectWalkMatchesScan(game::kFinalCoins, "final coins");
+    ExpectWalkMatchesScan(game::kCoinPool, "coin pool");
+    ExpectWalkMatchesScan(game::kTutorialScript, "tutorial");
 }
 
 // Every table of the game: first row open below, last row open above, each row starting

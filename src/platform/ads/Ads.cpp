@@ -150,6 +150,7 @@ AdKind Ads::KindOf(AdHandle ad) const {
 }
 
 void Ads::Deliver() {
+    if (queue_.empty()) return; // most frames: nothing to build
     // Events posted by handlers wait for the next frame's ad step.
     std::deque<Pending> batch;
     batch.swap(queue_);

@@ -218,8 +218,11 @@ GameObject* Engine::FindByPath(std::string_view path) const {
 
 ObjectRef Engine::Spawn(const TemplateRef& tmpl, const Vec3& position) {
     if (tmpl.def == nullptr) return {};
-    SceneBuilder builder(*this);
-    GameObject* root = builder.BuildTemplate(*tmpl.def, position);
+    // One builder for every spawn, so its lists keep their room from one to the next.
+    // A spawn from a creation step inside another reuses it safely: a build is done
+    // with its lists before it runs creation steps.
+    if (!spawner_) spawner_ = std::make_unique<SceneBuilder>(*this);
+    GameObject* root = spawner_->BuildTemplate(*tmpl.def, position);
     return root != nullptr ? root->ref_ : ObjectRef();
 }
 
@@ -338,24 +341,30 @@ void Engine::Frame(double realDt) {
 }
 
 void Engine::RunStarts() {
-    // Creation order: by object id, then component order on the object.
-    auto order = [](const Component* a, const Component* b) {
-        return a->owner_->id_ < b->owner_->id_;
-    };
-    for (;;) {
-        std::stable_sort(pendingStart_.begin(), pendingStart_.end(), order);
-        std::vector<Component*> ready;
-        std::vector<Component*> waiting;
+    while (!pendingStart_.empty()) {
+        // Creation order: by object id, then component order on the object. The list is
+        // nearly in that order already (components join it as they are created), so a
+        // stable insertion sort is linear here and needs no buffer.
+        for (std::size_t k = 1; k < pendingStart_.size(); ++k) {
+            Component* moving = pendingStart_[k];
+            std::size_t j = k;
+            for (; j > 0 && moving->owner_->id_ < pendingStart_[j - 1]->owner_->id_; --j)
+                pendingStart_[j] = pendingStart_[j - 1];
+            pendingStart_[j] = moving;
+        }
+        ready_.clear();
+        std::size_t waiting = 0;
         for (Component* c : pendingStart_) {
             if (c->started_) continue;
             if (c->enabled_ && c->owner_->activeInHierarchy())
-                ready.push_back(c);
+                ready_.push_back(c);
             else
-                waiting.push_back(c);
+                pendingStart_[waiting++] = c;
         }
-        pendingStart_ = std::move(waiting);
-        if (ready.empty()) return;
-        for (Component* c : ready) {
+        pendingStart_.resize(waiting);
+        if (ready_.empty()) return;
+        // Start steps may create components: they join pendingStart_, not this batch.
+        for (Component* c : ready_) {
             if (c->started_) continue;
             c->started_ = true;
             c->OnStart();
@@ -411,10 +420,14 @@ void Engine::RunDelayed() {
     if (delayed_.empty()) return;
     // The calls due now leave the list; those made while they run wait for the next
     // frame. CancelInvoke still reaches the ones of this batch that have not run yet.
-    std::vector<Delayed> later;
-    for (auto& d : delayed_)
-        (d.due <= levelTime_ ? dueNow_ : later).push_back(std::move(d));
-    delayed_ = std::move(later);
+    std::size_t later = 0;
+    for (std::size_t i = 0; i < delayed_.size(); ++i) {
+        if (delayed_[i].due <= levelTime_)
+            dueNow_.push_back(std::move(delayed_[i]));
+        else if (later++ != i)
+            delayed_[later - 1] = std::move(delayed_[i]);
+    }
+    delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(later), delayed_.end());
     std::sort(dueNow_.begin(), dueNow_.end(), [](const Delayed& a, const Delayed& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
@@ -430,15 +443,15 @@ void Engine::RunDelayed() {
 
 void Engine::EndOfFrame() {
     if (!delayedRemovals_.empty()) {
-        std::vector<DelayedRemoval> later;
+        std::size_t later = 0;
         for (const auto& r : delayedRemovals_) {
             if (r.due <= levelTime_) {
                 if (GameObject* obj = r.object.get()) MarkForRemoval(*obj);
             } else {
-                later.push_back(r);
+                delayedRemovals_[later++] = r;
             }
         }
-        delayedRemovals_ = std::move(later);
+        delayedRemovals_.resize(later);
     }
     if (anyRemoval_) {
         anyRemoval_ = false;

@@ -32,6 +32,7 @@
 namespace platform {
 
 class AssetLibrary;
+class SceneBuilder;
 struct ObjectDef;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -264,8 +265,10 @@ class Engine {
     Registry* registry_;
     std::unique_ptr<AssetLibrary> assets_;
     std::unique_ptr<ObjectSlots> slots_;
+    std::unique_ptr<SceneBuilder> spawner_;
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> ready_; // the start step's batch
     std::uint64_t nextId_ = 1;
 
     std::string sceneName_;

@@ -34,6 +34,7 @@ GameObject& SceneBuilder::Create(const ObjectDef& def, GameObject* parent) {
     obj.active_ = def.active;
     obj.SetLocalPosition(def.position);
     if (def.rect) obj.SetRect(*def.rect);
+    obj.components_.reserve(def.components.size());
     for (const auto& [scope, id] : def.ids)
         scopes_[static_cast<std::size_t>(scope)][id] = &obj;
     for (const auto& c : def.components) {
