@@ -15,8 +15,10 @@ for script in tools/screens/*.scenario; do
     name=$(basename "$script" .scenario)
     data=$(mktemp -d)
     if [ "$windowed" = 1 ]; then
+        # The game's log goes to a file, shown only when a script fails.
         (cd "$out" && SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-            "$OLDPWD/$bin" --data-dir "$data" --script "$OLDPWD/$script" >/dev/null)
+            "$OLDPWD/$bin" --data-dir "$data" --script "$OLDPWD/$script" >/dev/null \
+            2>"$data/stderr") || { cat "$data/stderr" >&2; echo "screenshots: $name failed" >&2; exit 1; }
     else
         sed -E "s|^screenshot (.*)\.png$|draw $out/\1.json|" "$script" > "$data/$name.scenario"
         "$bin" --headless --data-dir "$data" "$data/$name.scenario" >/dev/null
