@@ -82,14 +82,53 @@ export const object = (s, p) => s.objects.find((o) => o.path === p);
 // A store as a later launch finds it (the tutorial seen, some money), and the page
 // loaded on it.
 export async function openWithStore(page, ints) {
-  await page.goto(address());
+  await open(page);
+  await presetStore(page, ints);
+  await page.reload();
   await ready(page);
+}
+
+// ---- frames by the page's own clock ---------------------------------------------------
+
+export async function open(page, url = address()) {
+  await page.goto(url);
+  await ready(page);
+}
+
+// Polls the snapshot until `want` holds; fails with the last snapshot's scene.
+export async function waitFor(page, want, what, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await snapshot(page).catch(() => null);
+    if (last && want(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${what}: not within ${seconds} s (scene ${last && last.scene}, frame ${last && last.frame})`);
+}
+
+// A finger through the DevTools protocol, at canvas pixels (the page is 1280x720).
+export async function touch(page, points) {
+  const cdp = await page.context().newCDPSession(page);
+  for (const [type, x, y] of points) {
+    await cdp.send("Input.dispatchTouchEvent",
+      { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 0 }] });
+    await page.waitForTimeout(60); // a few frames: each phase gets a frame of its own
+  }
+  await cdp.detach();
+}
+
+export async function tapObject(page, objectPath) {
+  const [x, y] = await centreOf(page, objectPath);
+  await touch(page, [["touchStart", x, y], ["touchEnd", x, y]]);
+}
+
+// A store as a later launch finds it: the tutorial seen, some money.
+export async function presetStore(page, ints) {
   await page.evaluate((values) => {
     localStorage.setItem("fivelanes/settings.json",
       JSON.stringify({ format: 1, ints: values, floats: {} }));
   }, ints);
-  await page.reload();
-  await ready(page);
 }
 
 // ---- frames by step() only: the page's clock held, the same frames on every run ------

@@ -2,130 +2,20 @@
 // first. Every check reads the game's snapshot (window.fivelanes.snapshot()), never the
 // frame timing, which headless pacing makes meaningless.
 //   node --test tests/web/   (after `make web`; FIVELANES_WEB=dir picks another build)
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import {
+  launch, object, open, presetStore, serveSite, snapshot, tapObject, touch, waitFor,
+} from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../..");
-const site = process.env.FIVELANES_WEB || path.join(root, "build/web");
 const reference = path.join(here, "menu.png");
 
-// ---- the server and the browser --------------------------------------------------
-
-let server;
-let address;
-const scratch = [];
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn("python3", [path.join(root, "tools/serve-web.py"), "--port", "0", site],
-      { stdio: ["ignore", "pipe", "inherit"] });
-    child.once("error", reject);
-    child.once("exit", (code) => reject(new Error(`the server stopped (${code})`)));
-    let text = "";
-    child.stdout.on("data", (data) => {
-      text += data;
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
-      if (found) resolve({ child, url: found[0] });
-    });
-  });
-}
-
-function stopServer() {
-  if (!server) return;
-  server.child.removeAllListeners("exit");
-  server.child.kill();
-  server = null;
-}
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, "index.html")), `no web build in ${site}`);
-  server = await startServer();
-  address = server.url;
-});
-
-after(() => {
-  stopServer();
-  for (const dir of scratch) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-// A browser of its own for each test, on a new empty profile: a first visit.
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fivelanes-page-"));
-  scratch.push(profile);
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-    viewport: { width: 1280, height: 720 },
-    deviceScaleFactor: 1,
-    hasTouch: true,
-  });
-  const page = context.pages()[0] || (await context.newPage());
-  page.on("pageerror", (e) => console.log("page error:", e.message));
-  return { context, page };
-}
-
-async function open(page, url = address) {
-  await page.goto(url);
-  await page.evaluate(() => window.fivelanes.ready);
-}
-
-const snapshot = (page) => page.evaluate(() => window.fivelanes.snapshot());
-
-// Polls the snapshot until `want` holds; fails with the last snapshot's scene.
-async function waitFor(page, want, what, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < end) {
-    last = await snapshot(page).catch(() => null);
-    if (last && want(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`${what}: not within ${seconds} s (scene ${last && last.scene}, frame ${last && last.frame})`);
-}
-
-const object = (s, p) => s.objects.find((o) => o.path === p);
-
-// A finger through the DevTools protocol, at canvas pixels (the page is 1280x720).
-async function touch(page, points) {
-  const cdp = await page.context().newCDPSession(page);
-  for (const [type, x, y] of points) {
-    await cdp.send("Input.dispatchTouchEvent",
-      { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 0 }] });
-    await page.waitForTimeout(60); // a few frames: each phase gets a frame of its own
-  }
-  await cdp.detach();
-}
-
-// Where the draw list put an object's visual, canvas pixels, y down.
-async function centreOf(page, objectPath) {
-  const list = await page.evaluate(() => window.fivelanes.draw());
-  const item = list.items.find((i) => i.object === objectPath);
-  assert.ok(item, `${objectPath} is not drawn`);
-  const [x, y, w, h] = item.dest;
-  return [x + w / 2, y + h / 2];
-}
-
-async function tapObject(page, objectPath) {
-  const [x, y] = await centreOf(page, objectPath);
-  await touch(page, [["touchStart", x, y], ["touchEnd", x, y]]);
-}
-
-// A store as a later launch finds it: the tutorial seen, some money.
-async function presetStore(page, ints) {
-  await page.evaluate((values) => {
-    localStorage.setItem("fivelanes/settings.json",
-      JSON.stringify({ format: 1, ints: values, floats: {} }));
-  }, ints);
-}
+serveSite();
 
 // ---- the tests --------------------------------------------------------------------
 

@@ -242,15 +242,15 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 // Keys by the desktop's names and bindings; true when the game took the key, so the
 // browser does not act on it too (Tab leaving the page, Space scrolling).
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (e->repeat) return EM_TRUE;
     const std::string bare = web::KeyName(e->code);
-    if (bare.empty()) return EM_FALSE;
+    if (bare.empty() || e->metaKey) return EM_FALSE; // the browser's own shortcuts
     std::string full = bare;
     if (e->shiftKey) full = "Shift+" + full;
     if (e->altKey) full = "Alt+" + full;
     if (e->ctrlKey) full = "Ctrl+" + full;
-    if (e->metaKey) return EM_FALSE; // the browser's own shortcuts
     std::vector<frontend::Action> actions = app->settings.ActionsOfKey(full);
+    // A held key acts once; the browser still does not get the keys the game takes.
+    if (e->repeat) return app->options.open() || !actions.empty() ? EM_TRUE : EM_FALSE;
     if (app->options.open()) {
         for (frontend::Action a : actions)
             if (a == frontend::Action::Fullscreen && !app->options.capturing()) {
