@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     app.add_flag("--offline", opt.offline, "Treat the network as unreachable");
     app.add_option("SCRIPT", opt.script, "Scenario script to run (with --headless)");
     app.add_option("--replay", opt.replay,
-                   "Play a replay headless and check that it reaches the recorded state")
+                   "Play a replay headless (with --window: in the window, at its speed) and "
+                   "check that it reaches the recorded state")
         ->type_name("FILE");
     app.add_option("--record", opt.record,
                    "With --headless: write the replay of the script's last run to FILE")
@@ -120,8 +121,11 @@ int main(int argc, char** argv) {
                    "auto: the accelerated renderer where a driver exists, else software")
         ->type_name("auto|software")
         ->check(CLI::IsMember({"auto", "software"}));
-    app.add_option("--window", opt.window, "Window size in points (default: the last one)")
-        ->type_name("WxH");
+    app.add_option("--window", opt.window,
+                   "Window size in points (default: the last one); with --replay, play it in "
+                   "the window")
+        ->type_name("[WxH]")
+        ->expected(0, 1);
     app.add_flag("--fullscreen", opt.fullscreen, "Start in fullscreen");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_option("--frames", opt.frames,
@@ -150,8 +154,18 @@ int main(int argc, char** argv) {
     }
 
     if (!opt.record.empty() && !opt.headless) return Usage("--record goes with --headless");
+    [[maybe_unused]] int windowW = 0, windowH = 0; // the window's, when there is one
+#if defined(FIVELANES_HAVE_SDL)
+    if (!opt.window.empty() && !desktop::ParseWindowSize(opt.window, windowW, windowH))
+        return Usage("--window: expected WxH, such as 1280x720, got \"" + opt.window + "\"");
+#endif
     if (!opt.replay.empty()) {
         if (opt.headless) return Usage("--replay and --headless do not go together");
+        if (!opt.windowScript.empty()) return Usage("--replay and --script do not go together");
+        const bool inWindow = app.count("--window") > 0;
+#if !defined(FIVELANES_HAVE_SDL)
+        if (inWindow) return Usage("--window: this build has no window");
+#endif
         frontend::Replay replay;
         std::string error;
         if (!frontend::LoadReplayFile(opt.replay, replay, error)) {
@@ -164,15 +178,29 @@ int main(int argc, char** argv) {
             boot.assets.emplace_back(dir);
         boot.builtInAssets = BuiltInAssets();
         frontend::GameSession session(boot);
+#if defined(FIVELANES_HAVE_SDL)
+        if (inWindow) {
+            // The same session as headless, so that the same frames run: no host services,
+            // and an ads back end for the window that the engine never hears from (the
+            // replay's ad events are all it gets). The window keeps its settings.
+            platform::SimulatedAds ads([] { return platform::Reachability::None; });
+            desktop::DesktopOptions desk;
+            desk.renderer = opt.renderer == "software" ? desktop::RendererChoice::Software
+                                                       : desktop::RendererChoice::Auto;
+            desk.windowWidth = windowW;
+            desk.windowHeight = windowH;
+            desk.fullscreen = opt.fullscreen;
+            desk.mute = opt.mute;
+            desk.replay = &replay;
+            desk.settingsFolder = desktop::DefaultSettingsFolder();
+            desk.processStart = processStart;
+            return desktop::RunDesktop(session, ads, desk);
+        }
+#endif
         const frontend::ReplayResult result = frontend::PlayReplay(session.engine(), replay);
         (result.matches ? std::cout : std::cerr) << result.message << "\n";
         return result.matches ? 0 : 1;
     }
-    [[maybe_unused]] int windowW = 0, windowH = 0; // the window's, when there is one
-#if defined(FIVELANES_HAVE_SDL)
-    if (!opt.window.empty() && !desktop::ParseWindowSize(opt.window, windowW, windowH))
-        return Usage("--window: expected WxH, such as 1280x720, got \"" + opt.window + "\"");
-#endif
     if (!opt.windowScript.empty()) {
         if (opt.headless) return Usage("--script runs in the window; --headless takes SCRIPT");
         std::error_code ec;

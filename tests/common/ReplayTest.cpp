@@ -66,6 +66,33 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameStateThroughItsFile) {
     EXPECT_EQ(result.message, "replay matches");
 }
 
+// The window watches each frame as it is played, and may stop the replay short.
+TEST(Replay, EachFrameSeesTheFileFramesInOrderAndMayStopIt) {
+    const Replay run = RecordRun(400);
+    std::vector<double> seen;
+    frontend::GameSession all(GameAssets());
+    const auto whole = frontend::PlayReplay(all.engine(), run, [&](const frontend::ReplayFrame& f) {
+        seen.push_back(f.dt);
+        return true;
+    });
+    EXPECT_TRUE(whole.matches) << whole.message;
+    ASSERT_EQ(seen.size(), run.frames.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], run.frames[i].dt) << i;
+
+    frontend::GameSession some(GameAssets());
+    std::size_t frames = 0;
+    const auto cut = frontend::PlayReplay(
+        some.engine(), run, [&](const frontend::ReplayFrame&) { return ++frames < 150; });
+    EXPECT_FALSE(cut.matches);
+    EXPECT_TRUE(cut.stopped);
+    EXPECT_EQ(cut.frames, 150u);
+    EXPECT_NE(cut.message.find("stopped after frame 150 of " + std::to_string(run.frames.size()) +
+                               ": the state was the recorded one up to frame 120"),
+              std::string::npos)
+        << cut.message;
+}
+
 TEST(Replay, ADifferentInputIsCaughtAtTheFirstHashAfterIt) {
     Replay run = RecordRun();
     // End the first swipe where it began: the character stays in its lane.

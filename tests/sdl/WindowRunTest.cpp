@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -120,7 +122,8 @@ TEST_F(WindowRun, BadOptionsGetOneLineAndStatus2) {
         {"--renderer fast", "--renderer"},
         {"--frames 0", "--frames"},
         {"--frames x", "--frames"},
-        {"--script /nonexistent/x.script", "no such script"}};
+        {"--script /nonexistent/x.script", "no such script"},
+        {"--replay x.replay --script y.script", "do not go together"}};
     for (const auto& [args, want] : kBad) {
         const std::string cmd = "env SDL_VIDEODRIVER=dummy " + Quote(FIVELANES_EXE) + " " + args +
                                 " > /dev/null 2> " + Quote(dir / "stderr");
@@ -170,6 +173,67 @@ float PeakOf(const fs::path& raw, std::size_t& samples, std::size_t from = 0) {
             peak = std::max(peak, std::fabs(buf[i]));
     }
     return peak;
+}
+
+// A replay watched in the window runs the frames the headless check runs, at the speed
+// they were recorded, and ends with the same verdict; closing the window stops it.
+TEST_F(WindowRun, AReplayPlaysInTheWindowAtItsSpeedAndEndsWithTheHashCheck) {
+    std::ofstream(dir / "run.scenario")
+        << "seed 4\nload Level2\nuntil 0.5\nswipe up\nuntil 1.2\nswipe down\nuntil 2.0\n";
+    const std::string exe = Quote(FIVELANES_EXE);
+    const std::string record = "cd " + Quote(dir / "data") + " && " + exe +
+                               " --headless --data-dir . --record ../run.replay ../run.scenario" +
+                               " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(record.c_str()), 0);
+    std::ifstream in(dir / "run.replay");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto swipe = text.find("t ended 640 400");
+    ASSERT_NE(swipe, std::string::npos) << text;
+    std::ofstream(dir / "other.replay")
+        << text.substr(0, swipe) << "t ended 640 360" << text.substr(swipe + 15);
+
+    auto watch = [&](const std::string& replay, const std::string& env) {
+        const std::string cmd =
+            "cd " + Quote(dir) +
+            " && env SDL_VIDEODRIVER=dummy XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + env +
+            " " + exe + " --replay " + Quote(dir / replay) + " --window --renderer software > " +
+            Quote(dir / "stdout") + " 2> " + Quote(dir / "stderr");
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    auto out = [&] {
+        std::ifstream o(dir / "stdout");
+        return std::string((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
+    };
+
+    // Every frame's sound went out, so every frame ran: 2 s of 48 kHz stereo.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(watch("run.replay", "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=" +
+                                      Quote(dir / "replay.raw")),
+              0)
+        << Stderr();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(out(), "replay matches\n");
+    EXPECT_GE(seconds, 1.95); // never faster than it was played
+    std::size_t samples = 0;
+    PeakOf(dir / "replay.raw", samples);
+    EXPECT_NEAR(static_cast<double>(samples), 2.0 * 48000 * 2, 2 * 800.0);
+
+    EXPECT_EQ(watch("other.replay", "SDL_AUDIODRIVER=dummy"), 1);
+    EXPECT_NE(Stderr().find("replay differs: the state after frame 60 is not the recorded one"),
+              std::string::npos)
+        << Stderr();
+
+    // SDL turns SIGTERM into the window's quit event, as the close button is.
+    const std::string closing =
+        "cd " + Quote(dir) + " && (env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+        "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + exe + " --replay run.replay " +
+        "--window --renderer software 2> stderr & pid=$!; sleep 1; kill -TERM $pid; wait $pid)";
+    const int rc = std::system(closing.c_str());
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
+    EXPECT_NE(Stderr().find("the window was closed: replay stopped after frame"), std::string::npos)
+        << Stderr();
 }
 
 // The coin clip's own peak, as the synthesiser renders it from the game's assets.

@@ -558,7 +558,7 @@ class StartState : public platform::FrameObserver {
 } // namespace
 
 ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
-                        const std::function<void()>& eachFrame) {
+                        const std::function<bool(const ReplayFrame&)>& eachFrame) {
     ReplayResult result;
     // The events list only grows, and nothing of the run's state is in it: a replay
     // does not keep it.
@@ -595,7 +595,7 @@ ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
             if (const platform::AdHandle ad = engine.ads().Newest(a.kind); ad != 0)
                 engine.ads().Post(ad, a.type, a.message);
         engine.Frame(f.dt);
-        if (eachFrame) eachFrame();
+        const bool goOn = !eachFrame || eachFrame(f);
         result.frames = i + 1;
         while (nextTrail < replay.trail.size() && replay.trail[nextTrail].first == i + 1) {
             if (TrailHash(engine) != replay.trail[nextTrail].second) {
@@ -606,6 +606,14 @@ ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
             }
             lastGood = i + 1;
             ++nextTrail;
+        }
+        if (!goOn && i + 1 < replay.frames.size()) {
+            result.stopped = true;
+            result.message = "replay stopped after frame " + std::to_string(i + 1) + " of " +
+                             std::to_string(replay.frames.size()) +
+                             ": the state was the recorded one up to frame " +
+                             std::to_string(lastGood) + ", the rest is not checked";
+            return result;
         }
     }
     if (StateHash(engine) != replay.finalHash) {

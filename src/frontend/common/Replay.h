@@ -101,14 +101,17 @@ class ReplayRecorder : public platform::FrameObserver {
 
 struct ReplayResult {
     bool matches = false;
+    bool stopped = false;     // eachFrame stopped it before its end
     std::uint64_t frames = 0; // frames played
     std::string message;      // "replay matches", or where the state first differed
 };
 
 // Plays a replay on an engine whose scene it replaces (a fresh one, with the game's
 // assets and a store in memory) and checks the hash trail and the final hash.
-// `eachFrame`, when given, runs after every frame (the window draws it; it may wait).
+// `eachFrame`, when given, runs after every frame with the frame just played (the window
+// draws it and waits out its time); returning false stops the replay there, unchecked
+// past the last hash of the trail.
 ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
-                        const std::function<void()>& eachFrame = {});
+                        const std::function<bool(const ReplayFrame&)>& eachFrame = {});
 
 } // namespace frontend

@@ -26,6 +26,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <csignal>
@@ -116,6 +117,7 @@ class Desktop {
     void ScreenshotKey();
     void DebugDump();
     int RunScript();
+    int RunReplay();
 
     frontend::GameSession& session_;
     platform::Engine& engine_;
@@ -226,7 +228,7 @@ bool Desktop::Start() {
     mixer_->SetMuted(settings_.mute);
     engine_.SetAudioOutput(mixer_.get());
     audio_ = std::make_unique<SdlAudio>(*mixer_);
-    audio_->SetScripted(!options_.script.empty());
+    audio_->SetScripted(!options_.script.empty() || options_.replay != nullptr);
     if (options_.mute) {
         Warn("--mute: playing without sound");
     } else if (!audio_->Open(error)) {
@@ -356,14 +358,21 @@ void Desktop::OnAction(Action action) {
     input_.OnAction(engine_, action);
 }
 
+// A key as the bindings name it: SDL's name with the modifiers held before it.
+std::string KeyWithModifiers(const SDL_KeyboardEvent& key) {
+    std::string full = SDL_GetKeyName(key.keysym.sym);
+    if (full.empty()) return full;
+    if ((key.keysym.mod & KMOD_SHIFT) != 0) full = "Shift+" + full;
+    if ((key.keysym.mod & KMOD_ALT) != 0) full = "Alt+" + full;
+    if ((key.keysym.mod & KMOD_CTRL) != 0) full = "Ctrl+" + full;
+    return full;
+}
+
 void Desktop::OnKey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
     const std::string bare = SDL_GetKeyName(key.keysym.sym);
     if (bare.empty()) return;
-    std::string full = bare;
-    if ((key.keysym.mod & KMOD_SHIFT) != 0) full = "Shift+" + full;
-    if ((key.keysym.mod & KMOD_ALT) != 0) full = "Alt+" + full;
-    if ((key.keysym.mod & KMOD_CTRL) != 0) full = "Ctrl+" + full;
+    const std::string full = KeyWithModifiers(key);
     if (options_screen_.open()) {
         // F11 and F12 keep working over the options.
         std::vector<Action> actions = settings_.ActionsOfKey(full);
@@ -415,7 +424,13 @@ bool Desktop::PumpEvents(bool scripted) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!scripted) OnKey(e.key);
+            if (!scripted) {
+                OnKey(e.key);
+            } else if (options_.replay != nullptr && e.key.repeat == 0) {
+                // Watching a replay: the window's own keys, nothing that reaches the game.
+                for (Action a : settings_.ActionsOfKey(KeyWithModifiers(e.key)))
+                    if (a == Action::Fullscreen || a == Action::Screenshot) OnAction(a);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -597,9 +612,38 @@ int Desktop::RunScript() {
     return 0;
 }
 
+int Desktop::RunReplay() {
+    using Clock = std::chrono::steady_clock;
+    // Real speed: each frame is on screen until the file's frame times up to it have
+    // passed. A machine that falls behind shows every frame late rather than rush.
+    Clock::time_point due = Clock::now();
+    const frontend::ReplayResult result =
+        frontend::PlayReplay(engine_, *options_.replay, [&](const frontend::ReplayFrame& frame) {
+            audio_->PushFrame(frame.dt);
+            if (!PumpEvents(true)) return false;
+            DrawFrame();
+            if (gDumpRequested != 0) DebugDump();
+            due += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(frame.dt));
+            const Clock::time_point now = Clock::now();
+            if (now < due)
+                std::this_thread::sleep_until(due);
+            else if (now - due > std::chrono::milliseconds(250))
+                due = now;
+            return true;
+        });
+    if (result.stopped) {
+        std::cerr << "fivelanes: the window was closed: " << result.message << '\n';
+        return 1;
+    }
+    (result.matches ? std::cout : std::cerr) << result.message << '\n';
+    return result.matches ? 0 : 1;
+}
+
 int Desktop::Run() {
     if (!Start()) return 1;
     if (!options_.script.empty()) return RunScript();
+    if (options_.replay != nullptr) return RunReplay();
 
     std::vector<platform::LoadError> errors;
     if (!engine_.LoadSceneNow(0, &errors)) {

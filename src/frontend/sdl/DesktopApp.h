@@ -12,7 +12,8 @@
 
 namespace frontend {
 class GameSession;
-}
+struct Replay;
+} // namespace frontend
 namespace platform {
 class SimulatedAds;
 }
@@ -25,8 +26,11 @@ struct DesktopOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     bool mute = false;
-    std::int64_t frames = 0;              // quit after this many presented frames (0: play on)
-    std::filesystem::path script;         // a scenario script run in the window
+    std::int64_t frames = 0;      // quit after this many presented frames (0: play on)
+    std::filesystem::path script; // a scenario script run in the window
+    // A replay played in the window at the speed it was recorded, every frame drawn, and
+    // checked as `--replay` checks it; input only takes screenshots and goes fullscreen.
+    const frontend::Replay* replay = nullptr;
     std::filesystem::path settingsFolder; // desktop.json; empty keeps them in memory
     std::filesystem::path dataDir;        // the store's folder (screenshots fall back here)
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
@@ -36,7 +40,7 @@ struct DesktopOptions {
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Runs the game in a window until it quits or the window closes; the exit status (0, or
-// 1 when the window cannot be made or a script fails).
+// 1 when the window cannot be made, a script fails or a replay does not match).
 int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
                const DesktopOptions& options);
 
