@@ -1,5 +1,5 @@
-// The options screen every front end shows: what its rows change, how keys, the pad and
-// the pointer move through it, how it draws, and the settings file it changes.
+// The options screen every front end shows: what its rows change, how keys and the
+// pointer move through it, and how it draws.
 
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/FrontendSettings.h"
@@ -7,8 +7,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
@@ -74,6 +72,34 @@ TEST(OptionsScreen, ItIsDrawnAsItemsOfTheDrawListOverTheGame) {
     for (const auto& item : list.items)
         texts += item.kind == platform::DrawItem::Kind::Text;
     EXPECT_EQ(texts, 1 + screen.rowCount()); // the title and one line a row
+}
+
+TEST(OptionsScreen, AFrontEndShowsOnlyTheActionsItOffersAndTheirRowsWorkByPointer) {
+    using E = frontend::OptionsScreen::Effect;
+    // The page leaves out the screenshot, which the browser takes itself.
+    frontend::OptionsScreen screen({Action::SwipeUp, Action::Options});
+    FrontendSettings s;
+    screen.Open();
+    ASSERT_EQ(screen.rowCount(), 4 + 2 + 2); // the switches, two bindings, reset and close
+    std::vector<std::string> labels;
+    for (int row = 0; row < screen.rowCount(); ++row)
+        labels.push_back(screen.RowLabel(row, s));
+    EXPECT_EQ(labels[4], "Move up: Up, W  |  pad: dpup, leftstick-up");
+    EXPECT_EQ(labels[5], "Options: F1  |  pad: back");
+    EXPECT_EQ(labels.back(), "Close");
+    // A press on the second binding row waits for its key; the key lands on that action.
+    const platform::CanvasRect r = screen.RowRect(5);
+    EXPECT_EQ(screen.Press(r.x + r.w / 2, r.y + r.h / 2, s), E::None);
+    EXPECT_TRUE(screen.capturing());
+    EXPECT_EQ(screen.Key("O", s), E::Bindings);
+    EXPECT_EQ(s.binding(Action::Options).keys, std::vector<std::string>{"O"});
+    EXPECT_EQ(s.binding(Action::SwipeUp).keys, (std::vector<std::string>{"Up", "W"}));
+    // Inside the panel but on no row: nothing; the close row closes.
+    EXPECT_EQ(screen.Press(r.x + r.w / 2, screen.RowRect(0).y - 40.0f, s), E::None);
+    EXPECT_TRUE(screen.open());
+    const platform::CanvasRect close = screen.RowRect(screen.rowCount() - 1);
+    EXPECT_EQ(screen.Press(close.x + 1, close.y + 1, s), E::Close);
+    EXPECT_FALSE(screen.open());
 }
 
 } // namespace
