@@ -6,7 +6,9 @@ add_library(fivelanes_boot STATIC src/frontend/common/Boot.cpp src/frontend/comm
   src/frontend/common/ReplayFiles.cpp
   # The desktop's input, focus ring, bindings and options screen, which the page shares.
   src/frontend/common/FrontendInput.cpp src/frontend/common/FrontendSettings.cpp
-  src/frontend/common/OptionsScreen.cpp)
+  src/frontend/common/OptionsScreen.cpp
+  # The songs made after the page's first frame.
+  src/frontend/common/LateSongs.cpp)
 target_link_libraries(fivelanes_boot PUBLIC fivelanes_headless fivelanes_game fivelanes_os_posix)
 fivelanes_warnings(fivelanes_boot)
 

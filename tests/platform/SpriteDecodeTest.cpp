@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 namespace testing_engine {
 namespace {
 
@@ -271,6 +273,28 @@ TEST_F(SpriteBankTest, AnEarlierFolderWinsAndNamesFindTheirSheets) {
     EXPECT_EQ(bank.Find("missing"), -1);
     EXPECT_GE(bank.Get(bar).flash, 0);
     EXPECT_EQ(bank.Get(bank.white()).width, 1);
+}
+
+// A first picture needs only what its scene names (the scene's load checked each of
+// them): those, the font and the white sheet; the full load after it has the rest.
+TEST_F(SpriteBankTest, AFirstPictureDecodesOnlyWhatItsSceneNames) {
+    Write("scenes/Main.json", R"({"objects": [{"name": "Thing",
+        "components": [{"type": "SpriteRenderer", "sprite": "bar"}]}]})");
+    ASSERT_TRUE(engine->LoadSceneNow("Main"));
+    const std::set<std::string> named = engine->assets().NamedSprites();
+    EXPECT_EQ(named, (std::set<std::string>{"bar"}));
+    std::vector<platform::LoadError> errors;
+    EXPECT_TRUE(bank.LoadOnly(engine->assets(), "", named, errors));
+    const int bar = bank.Find("bar");
+    ASSERT_GE(bar, 0);
+    EXPECT_GE(bank.Get(bar).flash, 0);
+    EXPECT_EQ(bank.Find("panel"), -1);
+    EXPECT_GE(bank.white(), 0);
+    EXPECT_GE(bank.font().sheet, 0);
+    const auto partial = bank.generation();
+    EXPECT_TRUE(bank.Load(engine->assets(), bank.variant(), errors));
+    EXPECT_GE(bank.Find("panel"), 0);
+    EXPECT_GT(bank.generation(), partial); // the atlas is built again
 }
 
 } // namespace

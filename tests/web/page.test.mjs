@@ -159,6 +159,62 @@ test("the menu looks exactly like its reference", async () => {
       fs.writeFileSync(actual, shot);
       assert.fail(`the menu differs from ${reference}; this run drew ${actual}`);
     }
+    // The menu's song, made after the first picture, reached the mixer: half a second of
+    // what Web Audio would be handed is not silence.
+    const loudest = await page.evaluate(() => {
+      const frames = 24000;
+      const at = Module._fivelanes_mix(frames) >> 2;
+      let m = 0;
+      for (let i = 0; i < 2 * frames; i++) m = Math.max(m, Math.abs(Module.HEAPF32[at + i]));
+      return m;
+    });
+    assert.ok(loudest > 0.01, `the menu is silent (loudest sample ${loudest})`);
+  } finally {
+    await context.close();
+  }
+});
+
+// The browser's online and offline events reach the game at once: the first frame after
+// each shows the menu's no-connection sign, or takes it away.
+test("the menu shows the network going and coming back at the next frame", async () => {
+  const { context, page } = await launch();
+  try {
+    await open(page);
+    await presetStore(page, { ShoweFirst: 1 });
+    await page.reload();
+    await page.evaluate(() => window.fivelanes.ready);
+    await page.evaluate(() => window.fivelanes.hold());
+    const scene = await page.evaluate(() => {
+      for (let i = 0; i < 600 && window.fivelanes.snapshot().scene !== "Menu"; i++)
+        window.fivelanes.step(1);
+      window.fivelanes.step(1);
+      return window.fivelanes.snapshot().scene;
+    });
+    assert.equal(scene, "Menu");
+    const sign = (s) => object(s, "NoConnection").active;
+    const online = await snapshot(page);
+    assert.equal(sign(online), false);
+    assert.equal(online.store.ints.CheckWifi, 0);
+
+    // Each change, seen by a listener of the test's own (the page's was there first).
+    const change = (type) => page.evaluate((t) => { window.__change =
+      new Promise((resolve) => window.addEventListener(t, resolve, { once: true })); }, type);
+    const stepOnce = () => page.evaluate(async () => {
+      await window.__change;
+      window.fivelanes.step(1);
+      return window.fivelanes.snapshot();
+    });
+    await change("offline");
+    await context.setOffline(true);
+    const offline = await stepOnce();
+    assert.equal(sign(offline), true);
+    assert.equal(offline.store.ints.CheckWifi, 1);
+
+    await change("online");
+    await context.setOffline(false);
+    const back = await stepOnce();
+    assert.equal(sign(back), false);
+    assert.equal(back.store.ints.CheckWifi, 0);
   } finally {
     await context.close();
   }

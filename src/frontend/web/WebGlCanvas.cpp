@@ -69,6 +69,9 @@ bool WebGlCanvas::Create(const char* selector) {
     attrs.preserveDrawingBuffer = true;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
+    // The drawing needs no extension, and turning every one on costs tens of milliseconds
+    // before the first frame.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     context_ = emscripten_webgl_create_context(selector, &attrs);
     if (context_ <= 0) return false;
     emscripten_webgl_make_context_current(context_);

@@ -7,6 +7,7 @@
 #include "frontend/common/Boot.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
+#include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
 #include "frontend/headless/Snapshot.h"
@@ -15,6 +16,7 @@
 #include "os/web/WebHost.h"
 #include "os/web/WebStoreFiles.h"
 #include "platform/ads/SimulatedAds.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
@@ -37,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,10 @@ struct WebApp {
     platform::SpriteBank sprites;
     platform::SoundBank sounds;
     std::unique_ptr<platform::Mixer> mixer;
+    // In front of the mixer: the songs are made after the first frame.
+    std::unique_ptr<frontend::LateSongs> songs;
+    // Only the first scene's sprites are decoded until the frame after the first.
+    bool spritesPartial = false;
     platform::DrawList list;
     std::vector<platform::ExpandedQuad> quads;
     web::WebGlCanvas canvas;
@@ -94,6 +101,16 @@ struct WebApp {
 
 WebApp* app = nullptr;
 
+// A mark on the page's performance timeline: the start's steps, read by the figures.
+// clang-format off
+EM_JS(void, Mark, (const char* name), { performance.mark(UTF8ToString(name)); });
+// The page waits for it to start what the first picture need not wait for.
+EM_JS(void, FirstFrameDrawn, (), {
+    performance.mark("fivelanes-first-frame");
+    if (Module["onFirstFrame"]) Module["onFirstFrame"]();
+});
+// clang-format on
+
 platform::Engine& engine() {
     return app->session->engine();
 }
@@ -115,16 +132,22 @@ void SaveSettings() {
     frontend::SaveFrontendSettings(app->files, kSettingsName, app->settings, Warn);
 }
 
-// The palette of the settings, else the normal one with a warning.
-void LoadSprites() {
+// The palette of the settings, else the normal one with a warning. With `only`, just
+// those sprites (the first picture's); the others follow in a later frame.
+void LoadSprites(const std::set<std::string>* only = nullptr) {
+    app->spritesPartial = only != nullptr;
+    auto load = [only](const std::string& palette, std::vector<platform::LoadError>& errors) {
+        return only != nullptr ? app->sprites.LoadOnly(engine().assets(), palette, *only, errors)
+                               : app->sprites.Load(engine().assets(), palette, errors);
+    };
     std::vector<platform::LoadError> errors;
-    if (app->sprites.Load(engine().assets(), app->settings.palette, errors)) return;
+    if (load(app->settings.palette, errors)) return;
     if (!app->settings.palette.empty()) {
         Warn("the colour-blind palette \"" + app->settings.palette +
              "\" cannot be used; using the normal one");
         app->settings.palette.clear();
         errors.clear();
-        if (app->sprites.Load(engine().assets(), "", errors)) return;
+        if (load("", errors)) return;
     }
     for (const auto& e : errors)
         Warn(e.message);
@@ -350,8 +373,25 @@ void SamplePads() {
     }
 }
 
+// What the start left for after the first frame, a piece a frame: the songs the first
+// scene plays (with every held call to the mixer), every sprite, then the other songs.
+// The splash shows long enough for all of it before the next scene.
+void LaterWork() {
+    if (!app->firstDrawn) return;
+    std::vector<platform::LoadError> errors;
+    if (!app->songs->open())
+        app->songs->Open(errors);
+    else if (app->spritesPartial)
+        LoadSprites();
+    else if (app->songs->songsLeft() > 0)
+        app->songs->MakeOne(errors);
+    for (const auto& e : errors)
+        Warn(e.message);
+}
+
 // One frame of the game and its picture: the engine frame, the draw list, the drawing.
 void RunFrame(double dt) {
+    LaterWork();
     const double start = emscripten_get_now();
     platform::Engine& eng = engine();
     SamplePads();
@@ -391,7 +431,7 @@ void RunFrame(double dt) {
     app->workMaxMs = std::max(app->workMaxMs, app->lastWorkMs);
     if (!app->firstDrawn) {
         app->firstDrawn = true;
-        EM_ASM(performance.mark("fivelanes-first-frame"));
+        FirstFrameDrawn();
     }
 }
 
@@ -501,6 +541,7 @@ EMSCRIPTEN_KEEPALIVE void fivelanes_page_hidden() {
 } // extern "C"
 
 int main() {
+    Mark("fivelanes-main");
     app = new WebApp();
     frontend::BootOptions boot;
     boot.builtInAssets = "/assets"; // packed into the page's data file
@@ -532,20 +573,26 @@ int main() {
             app->replayScene = run.scene;
         });
 
-    LoadSprites();
+    Mark("fivelanes-boot");
+    // The sounds now, the songs after the first frame (LaterWork).
     std::vector<platform::LoadError> errors;
-    if (!app->sounds.Load(eng.assets(), errors))
-        for (const auto& e : errors)
-            Warn(e.message);
     app->mixer = std::make_unique<platform::Mixer>(app->sounds);
     app->mixer->SetMuted(app->settings.mute);
-    eng.SetAudioOutput(app->mixer.get());
+    app->songs = std::make_unique<frontend::LateSongs>(app->sounds, *app->mixer);
+    app->songs->Load(eng.assets(), errors);
+    eng.SetAudioOutput(app->songs.get());
+    Mark("fivelanes-sounds");
 
     // The splash, the first scene of the build.
-    errors.clear();
-    if (!eng.LoadSceneNow(0, &errors))
-        for (const auto& e : errors)
-            Warn(e.message);
+    eng.LoadSceneNow(0, &errors); // what went wrong is in `errors`
+    for (const auto& e : errors)
+        Warn(e.message);
+    Mark("fivelanes-scene");
+
+    // The sprites the splash names (its load checked them), the rest after the first frame.
+    const std::set<std::string> firstSprites = eng.assets().NamedSprites();
+    LoadSprites(&firstSprites);
+    Mark("fivelanes-sprites");
 
     if (!app->canvas.Create(kCanvas)) {
         Warn("this browser has no WebGL");
@@ -566,6 +613,9 @@ int main() {
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
 
+    // The first frame at once rather than at the next animation frame; the page's clock
+    // runs the next ones.
+    RunFrame(1.0 / 60.0);
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
     return 0;
 }

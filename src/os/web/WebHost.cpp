@@ -11,6 +11,12 @@ EM_JS(int, fl_online, (), {
     return navigator.onLine ? 1 : 0;
 });
 
+// The page's online and offline events, handed to fivelanes_network_changed as they come.
+EM_JS(void, fl_watch_online, (), {
+    window.addEventListener("online", function () { _fivelanes_network_changed(1); });
+    window.addEventListener("offline", function () { _fivelanes_network_changed(0); });
+});
+
 EM_JS(int, fl_open_tab, (const char* url), {
     var address = UTF8ToString(url);
     var scheme = "";
@@ -30,12 +36,25 @@ EM_JS(void, fl_console_warn, (const char* line), { console.warn(UTF8ToString(lin
 EM_JS(void, fl_console_log, (const char* line), { console.log(UTF8ToString(line)); });
 // clang-format on
 
+// What the browser last said: navigator.onLine at the start, then each event.
+bool online = true;
+bool watching = false;
+
 } // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void fivelanes_network_changed(int isOnline) {
+    online = isOnline != 0;
+}
 
 namespace platform {
 
 Network::Probe MakeBrowserNetworkProbe() {
-    return [] { return fl_online() != 0 ? Reachability::LocalNetwork : Reachability::None; };
+    if (!watching) {
+        watching = true;
+        online = fl_online() != 0;
+        fl_watch_online();
+    }
+    return [] { return online ? Reachability::LocalNetwork : Reachability::None; };
 }
 
 bool NewTabOpener::Open(const std::string& url, std::string& error) {

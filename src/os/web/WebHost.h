@@ -1,6 +1,6 @@
 #pragma once
-// The browser's host services: reachability from navigator.onLine, addresses opened in a
-// new tab, and warnings on the console.
+// The browser's host services: reachability from navigator.onLine and the page's online
+// and offline events, addresses opened in a new tab, and warnings on the console.
 
 #include "platform/core/AddressOpener.h"
 #include "platform/core/Network.h"
@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Reachability as the browser reports it: navigator.onLine, kept up to date by the
-// online and offline events (the browser's own answer; it cannot tell carrier from LAN).
+// Reachability as the browser reports it: navigator.onLine at the start, then each online
+// and offline event as it comes, so the next frame already sees it (the browser's own
+// answer; it cannot tell carrier from LAN).
 Network::Probe MakeBrowserNetworkProbe();
 
 // Opens addresses in a new tab without giving it a handle on this page (noopener). Only

@@ -933,6 +933,13 @@ bool AssetLibrary::HasSprite(std::string_view name) const {
     return assetCache_[key] = SpriteFile(name).has_value();
 }
 
+std::set<std::string> AssetLibrary::NamedSprites() const {
+    std::set<std::string> names;
+    for (const auto& [name, problem] : spriteProblems_)
+        names.insert(name);
+    return names;
+}
+
 bool AssetLibrary::HasSound(std::string_view name) const {
     const std::string key = "a:" + std::string(name);
     if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ class AssetLibrary {
     // Empty when the sprite exists and decodes, else what is wrong ("FILE: place: what"),
     // as a scene load reports it. Decoded once per name until Clear().
     std::string SpriteProblem(std::string_view name) const;
+    // The sprites the scenes and templates read so far name, each checked once.
+    std::set<std::string> NamedSprites() const;
     bool HasSound(std::string_view name) const;
     std::optional<std::filesystem::path> SpriteFile(std::string_view name) const;
     // A clip's file: assets/sounds/NAME.json, else assets/music/NAME.json (a song).

@@ -24,8 +24,7 @@ bool ReadSoundFile(const fs::path& file, bool music, SoundFileContents& out,
                  : DecodeSound(j, file.string(), out.sound, errors);
 }
 
-bool SoundBank::Load(const AssetLibrary& assets, std::vector<LoadError>& errors) {
-    clips_.clear();
+std::vector<ClipFile> FindClipFiles(const AssetLibrary& assets) {
     // Every name any folder holds; the library then says which file a clip plays.
     std::set<std::string> names;
     for (const fs::path& folder : assets.folders()) {
@@ -37,22 +36,32 @@ bool SoundBank::Load(const AssetLibrary& assets, std::vector<LoadError>& errors)
             }
         }
     }
-    bool ok = true;
+    std::vector<ClipFile> clips;
     for (const std::string& name : names) {
-        const auto file = assets.SoundFile(name);
+        auto file = assets.SoundFile(name);
         if (!file) continue; // a name no clip can use
-        SoundFileContents contents;
         const bool music = file->parent_path().filename() == "music";
-        if (!ReadSoundFile(*file, music, contents, errors)) {
-            ok = false;
-            continue;
-        }
-        if (music)
-            Add(name, contents.song);
-        else
-            Add(name, contents.sound);
+        clips.push_back({name, std::move(*file), music});
     }
+    return clips;
+}
+
+bool SoundBank::Load(const AssetLibrary& assets, std::vector<LoadError>& errors) {
+    clips_.clear();
+    bool ok = true;
+    for (const ClipFile& clip : FindClipFiles(assets))
+        ok = LoadClip(clip, errors) && ok;
     return ok;
+}
+
+bool SoundBank::LoadClip(const ClipFile& clip, std::vector<LoadError>& errors) {
+    SoundFileContents contents;
+    if (!ReadSoundFile(clip.file, clip.music, contents, errors)) return false;
+    if (clip.music)
+        Add(clip.name, contents.song);
+    else
+        Add(clip.name, contents.sound);
+    return true;
 }
 
 SoundClip& SoundBank::Slot(const std::string& name) {

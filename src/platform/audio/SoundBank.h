@@ -34,6 +34,15 @@ struct SoundFileContents {
 bool ReadSoundFile(const std::filesystem::path& file, bool music, SoundFileContents& out,
                    std::vector<LoadError>& errors);
 
+// One clip's file as the bank finds it: the first folder's, a sound before a song.
+struct ClipFile {
+    std::string name;
+    std::filesystem::path file;
+    bool music = false;
+};
+// Every clip the asset folders hold, in name order.
+std::vector<ClipFile> FindClipFiles(const AssetLibrary& assets);
+
 class SoundBank {
   public:
     // Synthesises every sound and song the asset folders hold, the one a clip name finds
@@ -41,6 +50,10 @@ class SoundBank {
     // bank held. false with errors (file and place) when any file is bad; the good ones
     // are kept, so the game plays on with the rest.
     bool Load(const AssetLibrary& assets, std::vector<LoadError>& errors);
+    // Synthesises one clip from its file into the clip of its name, in that clip's place
+    // when the bank has one; false with errors when the file is bad (the bank keeps what
+    // it had).
+    bool LoadClip(const ClipFile& clip, std::vector<LoadError>& errors);
 
     // Adds or replaces one clip from a description (tools and tests).
     void Add(const std::string& name, const SoundDesc& sound);

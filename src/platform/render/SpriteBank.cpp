@@ -56,6 +56,16 @@ SpriteSheet Silhouette(const SpriteSheet& sheet) {
 
 bool SpriteBank::Load(const AssetLibrary& assets, std::string_view paletteVariant,
                       std::vector<LoadError>& errors) {
+    return LoadSome(assets, paletteVariant, nullptr, errors);
+}
+
+bool SpriteBank::LoadOnly(const AssetLibrary& assets, std::string_view paletteVariant,
+                          const std::set<std::string>& names, std::vector<LoadError>& errors) {
+    return LoadSome(assets, paletteVariant, &names, errors);
+}
+
+bool SpriteBank::LoadSome(const AssetLibrary& assets, std::string_view paletteVariant,
+                          const std::set<std::string>* only, std::vector<LoadError>& errors) {
     const std::size_t errorsBefore = errors.size();
     sheets_.clear();
     font_ = {};
@@ -67,6 +77,7 @@ bool SpriteBank::Load(const AssetLibrary& assets, std::string_view paletteVarian
     const PaletteLookup lookup = FolderPalettes(assets, palettes);
 
     for (const auto& [name, file] : SpriteFiles(assets)) {
+        if (only != nullptr && only->count(name) == 0) continue;
         json j;
         std::string error;
         SpriteSheet sheet;

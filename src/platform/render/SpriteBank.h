@@ -7,6 +7,7 @@
 #include "platform/render/DrawList.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +68,10 @@ class SpriteBank {
     // file is bad. Decoding again (another variant) replaces the contents.
     bool Load(const AssetLibrary& assets, std::string_view paletteVariant,
               std::vector<LoadError>& errors);
+    // The same for the named sprites only (with the font and the white sheet): what a
+    // first picture needs, decoded before the rest. Names without a file are skipped.
+    bool LoadOnly(const AssetLibrary& assets, std::string_view paletteVariant,
+                  const std::set<std::string>& names, std::vector<LoadError>& errors);
     int Find(std::string_view name) const; // -1 when absent
     // The same for a scene's sprite, remembering where it was found.
     int Find(const Sprite& sprite) const;
@@ -86,6 +91,8 @@ class SpriteBank {
     static constexpr const char* kFlashSuffix = "@flash";
 
   private:
+    bool LoadSome(const AssetLibrary& assets, std::string_view paletteVariant,
+                  const std::set<std::string>* only, std::vector<LoadError>& errors);
     std::vector<SpriteSheet> sheets_; // sorted by name
     Font font_;
     int white_ = -1;

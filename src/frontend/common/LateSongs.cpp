@@ -1,0 +1,113 @@
+#include "frontend/common/LateSongs.h"
+
+#include "platform/audio/SoundFormat.h"
+
+#include <algorithm>
+
+namespace frontend {
+
+using platform::AudioClip;
+using platform::AudioSource;
+
+void LateSongs::Load(const platform::AssetLibrary& assets,
+                     std::vector<platform::LoadError>& errors) {
+    later_.clear();
+    for (platform::ClipFile& clip : platform::FindClipFiles(assets)) {
+        if (!clip.music) {
+            bank_.LoadClip(clip, errors);
+            continue;
+        }
+        bank_.Add(clip.name, platform::MusicDesc{}); // its place, silent until made
+        later_.push_back(std::move(clip));
+    }
+}
+
+void LateSongs::Make(const std::string& name, std::vector<platform::LoadError>* errors) {
+    auto it = std::find_if(later_.begin(), later_.end(),
+                           [&name](const platform::ClipFile& c) { return c.name == name; });
+    if (it == later_.end()) return;
+    const platform::ClipFile clip = std::move(*it);
+    later_.erase(it);
+    bank_.LoadClip(clip, errors != nullptr ? *errors : unreported_);
+}
+
+void LateSongs::Open(std::vector<platform::LoadError>& errors) {
+    errors.insert(errors.end(), unreported_.begin(), unreported_.end());
+    unreported_.clear();
+    if (open_) return;
+    open_ = true;
+    for (const Call& call : held_)
+        if (call.kind == Kind::Play) Make(call.clip.name, &errors);
+    std::vector<Call> calls;
+    calls.swap(held_);
+    for (const Call& call : calls)
+        Forward(call);
+}
+
+bool LateSongs::MakeOne(std::vector<platform::LoadError>& errors) {
+    errors.insert(errors.end(), unreported_.begin(), unreported_.end());
+    unreported_.clear();
+    if (later_.empty()) return false;
+    Make(later_.front().name, &errors);
+    return !later_.empty();
+}
+
+void LateSongs::Forward(const Call& call) {
+    switch (call.kind) {
+    case Kind::Play:
+        Make(call.clip.name, nullptr);
+        out_.Play(*call.source, call.clip, call.loop);
+        break;
+    case Kind::Pause:
+        out_.Pause(*call.source);
+        break;
+    case Kind::Resume:
+        out_.Resume(*call.source);
+        break;
+    case Kind::Stop:
+        out_.Stop(*call.source);
+        break;
+    case Kind::Mixer:
+        out_.MixerChanged(call.parameter, call.decibels);
+        break;
+    }
+}
+
+void LateSongs::Take(Call call) {
+    if (open_)
+        Forward(call);
+    else
+        held_.push_back(std::move(call));
+}
+
+void LateSongs::Play(const AudioSource& source, const AudioClip& clip, bool loop) {
+    Take({Kind::Play, &source, clip, loop, {}, 0.0f});
+}
+
+void LateSongs::Pause(const AudioSource& source) {
+    Take({Kind::Pause, &source, {}, false, {}, 0.0f});
+}
+
+void LateSongs::Resume(const AudioSource& source) {
+    Take({Kind::Resume, &source, {}, false, {}, 0.0f});
+}
+
+void LateSongs::Stop(const AudioSource& source) {
+    Take({Kind::Stop, &source, {}, false, {}, 0.0f});
+}
+
+void LateSongs::Release(const AudioSource& source) {
+    if (open_) {
+        out_.Release(source);
+        return;
+    }
+    held_.erase(std::remove_if(held_.begin(), held_.end(),
+                               [&source](const Call& c) { return c.source == &source; }),
+                held_.end());
+}
+
+void LateSongs::MixerChanged(const std::string& parameter, float decibels) {
+    Take({Kind::Mixer, nullptr, {}, false, parameter, decibels});
+}
+
+} // namespace frontend

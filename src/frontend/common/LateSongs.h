@@ -1,0 +1,75 @@
+#pragma once
+// The sounds at once and the songs later: a front end that wants its first picture on the
+// screen early hands the engine this output in front of its mixer. The songs are most of
+// the synthesis, and nothing is heard before the first picture anyway (a browser allows
+// no sound before the first tap).
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/LoadError.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+class AssetLibrary;
+}
+
+namespace frontend {
+
+class LateSongs final : public platform::AudioOutput {
+  public:
+    // The bank is the mixer's (`out`); both must outlive this output.
+    LateSongs(platform::SoundBank& bank, platform::AudioOutput& out) : bank_(bank), out_(out) {}
+
+    // Synthesises every sound of the folders now and gives every song its clip, empty
+    // until it is made: the bank's clips never move after this, so a mixer that holds one
+    // is never left with a dangling clip, and it skips an empty one.
+    void Load(const platform::AssetLibrary& assets, std::vector<platform::LoadError>& errors);
+
+    // Until Open, every call is held, in order. Open makes the songs the held plays need
+    // and hands the calls over; from then on calls go straight through, and a play of a
+    // song not made yet makes it first.
+    void Open(std::vector<platform::LoadError>& errors);
+    // Makes one more song (in name order); false when every song is made.
+    bool MakeOne(std::vector<platform::LoadError>& errors);
+    std::size_t songsLeft() const { return later_.size(); }
+    bool open() const { return open_; }
+
+    void Play(const platform::AudioSource& source, const platform::AudioClip& clip,
+              bool loop) override;
+    void Pause(const platform::AudioSource& source) override;
+    void Resume(const platform::AudioSource& source) override;
+    void Stop(const platform::AudioSource& source) override;
+    // A source that goes before Open takes its held calls with it: its address may be
+    // another source's by the time the calls would be handed over.
+    void Release(const platform::AudioSource& source) override;
+    void MixerChanged(const std::string& parameter, float decibels) override;
+
+  private:
+    enum class Kind { Play, Pause, Resume, Stop, Mixer };
+    struct Call {
+        Kind kind;
+        const platform::AudioSource* source = nullptr;
+        platform::AudioClip clip;
+        bool loop = false;
+        std::string parameter;
+        float decibels = 0.0f;
+    };
+    // Makes the song of this name if it is still to be made.
+    void Make(const std::string& name, std::vector<platform::LoadError>* errors);
+    void Take(Call call); // held before Open, handed over after
+    void Forward(const Call& call);
+
+    platform::SoundBank& bank_;
+    platform::AudioOutput& out_;
+    std::vector<platform::ClipFile> later_; // songs still to make, in name order
+    std::vector<Call> held_;
+    bool open_ = false;
+    // Problems of songs made on demand, where no caller takes errors: reported by the next
+    // Open or MakeOne.
+    std::vector<platform::LoadError> unreported_;
+};
+
+} // namespace frontend

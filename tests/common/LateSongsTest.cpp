@@ -1,0 +1,125 @@
+// The songs made after the first picture: what the engine asks of the sound before then is
+// held and handed over in order, a song is made before its first play reaches the mixer,
+// and no clip of the bank moves while songs are made.
+
+#include "frontend/common/LateSongs.h"
+#include "frontend/common/Boot.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::AudioClip;
+using platform::AudioSource;
+
+// What reaches the mixer, one line a call; a play says whether its clip had samples.
+class Recorder final : public platform::AudioOutput {
+  public:
+    explicit Recorder(const platform::SoundBank& bank) : bank_(bank) {}
+    void Play(const AudioSource& s, const AudioClip& clip, bool loop) override {
+        const platform::SoundClip* c = bank_.Find(clip.name);
+        calls.push_back(Name(s) + " play " + clip.name + (loop ? " loop" : "") +
+                        (c != nullptr && !c->samples.empty() ? "" : " (silent)"));
+    }
+    void Pause(const AudioSource& s) override { calls.push_back(Name(s) + " pause"); }
+    void Resume(const AudioSource& s) override { calls.push_back(Name(s) + " resume"); }
+    void Stop(const AudioSource& s) override { calls.push_back(Name(s) + " stop"); }
+    void Release(const AudioSource& s) override { calls.push_back(Name(s) + " release"); }
+    void MixerChanged(const std::string& p, float db) override {
+        calls.push_back("mixer " + p + " " + std::to_string(static_cast<int>(db)));
+    }
+    std::vector<std::string> calls;
+
+  private:
+    static std::string Name(const AudioSource& s) { return s.group; }
+    const platform::SoundBank& bank_;
+};
+
+struct LateSongsTest : ::testing::Test {
+    LateSongsTest() {
+        frontend::BootOptions boot;
+        boot.builtInAssets = FIVELANES_ASSETS_DIR;
+        session = std::make_unique<frontend::GameSession>(boot);
+        songs.Load(session->engine().assets(), errors);
+        EXPECT_TRUE(errors.empty());
+        a.group = "a";
+        b.group = "b";
+    }
+    std::unique_ptr<frontend::GameSession> session;
+    platform::SoundBank bank;
+    Recorder out{bank};
+    frontend::LateSongs songs{bank, out};
+    std::vector<platform::LoadError> errors;
+    AudioSource a, b;
+};
+
+TEST_F(LateSongsTest, SoundsAtOnceSongsLaterAndNoClipMoves) {
+    // Every clip has its place from the start; only the sounds have samples.
+    const platform::SoundClip* coin = bank.Find("coin");
+    const platform::SoundClip* menu = bank.Find("music_menu");
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(coin->samples.empty());
+    EXPECT_TRUE(menu->samples.empty());
+    EXPECT_EQ(songs.songsLeft(), 4u);
+
+    songs.Open(errors);
+    while (songs.MakeOne(errors)) {
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(songs.songsLeft(), 0u);
+    EXPECT_EQ(bank.Find("coin"), coin);
+    EXPECT_EQ(bank.Find("music_menu"), menu);
+    EXPECT_FALSE(menu->samples.empty());
+    EXPECT_TRUE(menu->music);
+}
+
+TEST_F(LateSongsTest, HeldCallsReachTheMixerInOrderWithTheirSongsMade) {
+    songs.MixerChanged("volumeMusic", -6);
+    songs.Play(a, {"music_menu"}, true);
+    songs.Pause(a);
+    songs.Play(b, {"coin"}, false);
+    songs.Release(b); // gone before the hand-over: its calls go with it
+    songs.Resume(a);
+    songs.Stop(a);
+    EXPECT_TRUE(out.calls.empty());
+
+    songs.Open(errors);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"mixer volumeMusic -6", "a play music_menu loop",
+                                                   "a pause", "a resume", "a stop"}));
+    EXPECT_EQ(songs.songsLeft(), 3u); // only the song played was made
+
+    // From now on straight through; a song not made yet is made before its play.
+    out.calls.clear();
+    songs.Play(b, {"music_level3"}, true);
+    songs.Release(b);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"b play music_level3 loop", "b release"}));
+    EXPECT_EQ(songs.songsLeft(), 2u);
+}
+
+// The splash of the game itself: its song is asked for when the scene loads, before any
+// picture, and plays from the hand-over.
+TEST_F(LateSongsTest, TheSplashSongPlaysOnceOpened) {
+    platform::Engine& engine = session->engine();
+    engine.SetAudioOutput(&songs);
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(out.calls.empty());
+    songs.Open(errors);
+    ASSERT_FALSE(out.calls.empty());
+    EXPECT_EQ(std::count(out.calls.begin(), out.calls.end(), "music play music_menu loop"), 1)
+        << ::testing::PrintToString(out.calls);
+    engine.SetAudioOutput(nullptr);
+}
+
+} // namespace
