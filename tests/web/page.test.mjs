@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  launch, object, open, presetStore, serveSite, snapshot, tapObject, touch, waitFor,
+  heldMenu, launch, object, open, presetStore, serveSite, snapshot, tapObject, touch, waitFor,
 } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -179,18 +179,7 @@ test("the menu looks exactly like its reference", async () => {
 test("the menu shows the network going and coming back at the next frame", async () => {
   const { context, page } = await launch();
   try {
-    await open(page);
-    await presetStore(page, { ShoweFirst: 1 });
-    await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
-    await page.evaluate(() => window.fivelanes.hold());
-    const scene = await page.evaluate(() => {
-      for (let i = 0; i < 600 && window.fivelanes.snapshot().scene !== "Menu"; i++)
-        window.fivelanes.step(1);
-      window.fivelanes.step(1);
-      return window.fivelanes.snapshot().scene;
-    });
-    assert.equal(scene, "Menu");
+    await heldMenu(page);
     const sign = (s) => object(s, "NoConnection").active;
     const online = await snapshot(page);
     assert.equal(sign(online), false);
