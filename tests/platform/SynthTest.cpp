@@ -2,6 +2,7 @@
 // messages of bad files.
 
 #include "platform/audio/Synth.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/audio/SoundFormat.h"
 #include "platform/core/Engine.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,13 +235,71 @@ TEST(SynthTest, ASongIsTheSumOfItsNotes) {
 }
 
 TEST(SynthTest, ANewNoteCutsTheLastOneWithoutAClick) {
-    json j = SimpleSong();
-    j["patterns"][0]["channels"][0]["rows"] = {"A4", "A5", "A4", "A5", "A4", "A5", "A4", "A5"};
-    j["instruments"]["lead"]["attack"] = 0.002;
-    std::vector<float> s, intro;
-    RenderSong(Song(j), s, intro);
-    const float smooth = 2.0f * 3.14159f * 880.0f / 48000.0f * 0.5f * 1.05f;
-    EXPECT_LT(MaxStep(s, true), smooth * 1.6f); // old and new overlap for 5 ms
+    for (const char* wave : {"sine", "triangle"}) {
+        SCOPED_TRACE(wave);
+        json j = SimpleSong();
+        j["patterns"][0]["channels"][0]["rows"] = {"A4", "A5", "A4", "A5", "A4", "A5", "A4", "A5"};
+        j["instruments"]["lead"]["attack"] = 0.002;
+        j["instruments"]["lead"]["wave"] = wave;
+        std::vector<float> s, intro;
+        RenderSong(Song(j), s, intro);
+        const float smooth = 2.0f * 3.14159f * 880.0f / 48000.0f * 0.5f * 1.05f;
+        EXPECT_LT(MaxStep(s, true), smooth * 1.6f); // old and new overlap for 5 ms
+    }
+}
+
+TEST(SynthTest, ANoteHeldForRowsSoundsAsTheInstrumentDoesOnItsOwn) {
+    // Held notes are made a stretch at a time as the song is added up (a triangle half a
+    // period at a time): seven rows of them, through attack, decay, hold and release,
+    // are the very note the instrument plays on its own for that long.
+    for (const char* wave : {"triangle", "square", "sine"}) {
+        SCOPED_TRACE(wave);
+        json j = SimpleSong();
+        j["instruments"]["lead"] = {{"wave", wave}, {"attack", 0.02},  {"decay", 0.1},
+                                    {"sustain", 5}, {"release", 0.05}, {"sustainLevel", 0.6},
+                                    {"volume", 0.4}};
+        j["patterns"][0]["channels"][0]["rows"] = {"A3", "-", "-", "-", "-", "-", "-", "."};
+        j["order"] = {0};
+        j["loop"] = false;
+        const MusicDesc m = Song(j);
+        std::vector<float> song, intro, note;
+        RenderSong(m, song, intro);
+        SoundDesc d = m.instruments[0];
+        d.freq = static_cast<float>(platform::NoteFrequency(57));
+        d.sustain = 7 * 0.125f - d.attack - d.decay; // held seven rows, then released
+        platform::RenderSound(d, note);
+        ASSERT_GE(song.size(), note.size());
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < song.size(); ++i)
+            worst = std::max(worst, std::fabs(song[i] - (i < note.size() ? note[i] : 0.0f)));
+        EXPECT_LT(worst, 1.5f * platform::kSampleUnit);
+    }
+}
+
+TEST(SynthTest, TheGamesSongsLastHalfAMinuteOrMoreAndLoopWithoutAClick) {
+    const std::filesystem::path folder = std::filesystem::path(FIVELANES_ASSETS_DIR) / "music";
+    int songs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        platform::SoundFileContents contents;
+        std::vector<LoadError> errors;
+        ASSERT_TRUE(platform::ReadSoundFile(entry.path(), true, contents, errors));
+        std::vector<float> s, intro;
+        RenderSong(contents.song, s, intro);
+        const double seconds = static_cast<double>(s.size()) / platform::kSynthRate;
+        EXPECT_GE(seconds, 30.0);
+        EXPECT_LE(seconds, 60.0);
+        // The step from the last sample to the first is one of the song's ordinary ones.
+        std::vector<float> steps(s.size() - 1);
+        for (std::size_t i = 1; i < s.size(); ++i)
+            steps[i - 1] = std::fabs(s[i] - s[i - 1]);
+        std::nth_element(steps.begin(),
+                         steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100),
+                         steps.end());
+        EXPECT_LE(std::fabs(s.front() - s.back()), steps[steps.size() * 99 / 100]);
+        ++songs;
+    }
+    EXPECT_GE(songs, 4);
 }
 
 TEST(SynthTest, ChannelsOfAPatternPlayTogether) {

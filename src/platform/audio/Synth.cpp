@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -24,9 +25,13 @@ std::size_t Samples(float seconds) {
 }
 
 // sin(2 pi p) for p in [0, 1), within 0.1 %: cheap enough for every sample of every note.
-float Sine01(float p) {
-    const float x = 6.28318531f * (p < 0.5f ? p : p - 1.0f); // -pi..pi
-    float y = 1.27323954f * x - 0.405284735f * x * std::fabs(x);
+// sin(2 pi p) for the phase p (see PhaseStep), within 0.1 %: cheap enough for every
+// sample of every note. The phase read as a signed number is the same point of the
+// period in -1/2..1/2, so nothing here needs a choice.
+float SineOfPhase(std::uint32_t phase) {
+    constexpr float kToRadians = 6.28318531f / 4294967296.0f;
+    const float x = static_cast<float>(static_cast<std::int32_t>(phase)) * kToRadians; // -pi..pi
+    const float y = 1.27323954f * x - 0.405284735f * x * std::fabs(x);
     return 0.225f * (y * std::fabs(y) - y) + y;
 }
 
@@ -41,6 +46,40 @@ struct Noise {
         return static_cast<float>(state >> 8) * (2.0f / 16777216.0f) - 1.0f;
     }
 };
+
+// d[j] += s[j] * (a + slope * (first + j)), and with `faded`, times the cut's fade
+// 1 - (fadeFirst + j) / kCutFade as well. Whole numbers of 32 bits turn into floats
+// several at a time, which keeps these loops vectorised.
+void AddRamp(const float* s, float* d, int count, float a, float slope, int first) {
+    if (slope == 0.0f) { // a held note: most of the samples of a song
+        for (int j = 0; j < count; ++j)
+            d[j] += s[j] * a;
+        return;
+    }
+    for (int j = 0; j < count; ++j)
+        d[j] += s[j] * (a + slope * static_cast<float>(first + j));
+}
+void AddRampFaded(const float* s, float* d, int count, float a, float slope, int first,
+                  int fadeFirst) {
+    constexpr float kStep = 1.0f / static_cast<float>(kCutFade);
+    for (int j = 0; j < count; ++j)
+        d[j] += s[j] * (a + slope * static_cast<float>(first + j)) *
+                (1.0f - kStep * static_cast<float>(fadeFirst + j));
+}
+
+// d[j] += (w + dw * j) * (g + dg * j): a stretch of a straight wave times a ramp.
+void AddLineTimesRamp(float* d, int count, float w, float dw, float g, float dg) {
+    if (dg == 0.0f) { // held
+        const float c = w * g, dc = dw * g;
+        for (int j = 0; j < count; ++j)
+            d[j] += c + dc * static_cast<float>(j);
+        return;
+    }
+    for (int j = 0; j < count; ++j) {
+        const float x = static_cast<float>(j);
+        d[j] += (w + dw * x) * (g + dg * x);
+    }
+}
 
 // The envelope of one play, in samples: attack, decay and sustain until `holdEnd`, then
 // the release from wherever the level got to; from `cut` on (the channel's next note) a
@@ -57,21 +96,20 @@ struct Envelope {
         return sustainLevel;
     }
 
-    // The gains of samples [from, from + n), segment by segment.
-    void Gains(std::size_t from, std::size_t n, float* g) const {
+    // Calls piece(i, to, a, slope, start, fade) for the pieces of samples [from, from + n)
+    // in turn: over [i, to) the gain is a + slope * (sample - start), times the cut's
+    // fade 1 - (fade + sample - i) / kCutFade where fade >= 0.
+    template <class Piece> void Pieces(std::size_t from, std::size_t n, Piece piece) const {
         const std::size_t end = from + n;
         std::size_t i = from;
-        // value = a + slope * (i - start) up to segEnd; whole numbers of 32 bits turn
-        // into floats several at a time, which keeps this loop vectorised.
         auto ramp = [&](std::size_t segEnd, float a, float slope, std::size_t start) {
             const std::size_t stop = std::min(segEnd, end);
-            if (i >= stop) return;
-            float* o = g + (i - from);
-            const int first = static_cast<int>(i - start);
-            const int count = static_cast<int>(stop - i);
-            for (int j = 0; j < count; ++j)
-                o[j] = a + slope * static_cast<float>(first + j);
-            i = stop;
+            while (i < stop) {
+                const bool faded = i >= cut;
+                const std::size_t to = faded ? stop : std::min(stop, cut);
+                piece(i, to, a, slope, start, faded ? static_cast<int>(i - cut) : -1);
+                i = to;
+            }
         };
         if (attack > 0) ramp(std::min(attack, holdEnd), 0.0f, 1.0f / static_cast<float>(attack), 0);
         if (decay > 0)
@@ -80,15 +118,21 @@ struct Envelope {
         ramp(holdEnd, sustainLevel, 0.0f, 0);
         const float top = Held(holdEnd);
         ramp(length, top, release > 0 ? -top / static_cast<float>(release) : 0.0f, holdEnd);
-        if (cut < end) {
-            const std::size_t at = std::max(cut, from);
-            float* o = g + (at - from);
-            const int first = static_cast<int>(at - cut);
-            const int count = static_cast<int>(end - at);
-            constexpr float kStep = 1.0f / static_cast<float>(kCutFade);
-            for (int j = 0; j < count; ++j)
-                o[j] *= 1.0f - kStep * static_cast<float>(first + j);
-        }
+    }
+
+    // Adds samples [from, from + n) of the play, `src` (its oscillator from `from` on)
+    // times the envelope, into dst, in one pass.
+    void Add(std::size_t from, std::size_t n, const float* src, float* dst) const {
+        Pieces(
+            from, n,
+            [&](std::size_t i, std::size_t to, float a, float slope, std::size_t start, int fade) {
+                const int first = static_cast<int>(i - start);
+                const int count = static_cast<int>(to - i);
+                if (fade >= 0)
+                    AddRampFaded(src + (i - from), dst + (i - from), count, a, slope, first, fade);
+                else
+                    AddRamp(src + (i - from), dst + (i - from), count, a, slope, first);
+            });
     }
 };
 
@@ -109,84 +153,204 @@ constexpr std::size_t kBlock = 2048;
 
 // Rounds off a jump of the wave at phase 0 over the samples next to it (a polynomial
 // band-limited step), so that high squares and saws keep their edge without the
-// aliased whistles of a naive one. `t` is the phase since the jump, `dt` the step.
-float Blep(float t, float dt) {
-    if (t < dt) {
-        const float x = t / dt;
-        return x + x - x * x - 1.0f;
+// aliased whistles of a naive one. `t` is the phase since the jump and `rdt` the
+// inverse of the step: -(1 - t/dt)^2 in the sample after the jump, (1 + (t - 1)/dt)^2 in
+// the one before it, 0 elsewhere. Written without a choice between floats (max(0, r) is
+// (r + |r|) / 2, exactly), which keeps the loops over samples vectorised.
+inline float Blep(float t, float rdt) {
+    const float after = 1.0f - t * rdt;
+    const float before = 1.0f + (t - 1.0f) * rdt;
+    const float a = 0.5f * (after + std::fabs(after));
+    const float b = 0.5f * (before + std::fabs(before));
+    return b * b - a * a;
+}
+
+// The phase is a whole number of 2^-32 periods: it wraps round by itself, exactly, and
+// a steady note's phase at any sample is its step times the sample's index.
+constexpr double kPhaseUnit = 4294967296.0;
+constexpr float kPhaseToFloat = 1.0f / 16777216.0f; // of the phase's top 24 bits
+
+std::uint32_t PhaseStep(float freq) {
+    const double f = std::clamp(static_cast<double>(freq), static_cast<double>(kMinFreq),
+                                static_cast<double>(kMaxFreq));
+    return static_cast<std::uint32_t>(std::llround(f / kSynthRate * kPhaseUnit));
+}
+
+// A square's duty as the phase where it falls (a duty of 1 never falls).
+std::uint32_t DutyPhase(float duty) {
+    const double d = std::clamp(static_cast<double>(duty), 0.0, 1.0) * kPhaseUnit;
+    return static_cast<std::uint32_t>(std::min(d, kPhaseUnit - 1.0));
+}
+
+// The phase as a float in [0, 1): its top 24 bits, which a float holds exactly.
+inline float PhaseValue(std::uint32_t phase) {
+    return static_cast<float>(static_cast<std::int32_t>(phase >> 8)) * kPhaseToFloat;
+}
+
+// The wave at phases ph[0, n), each a step past the last whose inverse is rdt[j] (for a
+// steady note rdt[0] for all), times the volume. One loop per kind of wave, so the
+// choice stays out of the loop.
+template <Wave kWave, bool kSteady>
+void Shape(const SoundDesc& d, const std::uint32_t* ph, const float* rdt, float* out,
+           std::size_t n) {
+    const std::uint32_t duty = DutyPhase(d.duty);
+    const float volume = d.volume;
+    for (std::size_t j = 0; j < n; ++j) {
+        const float p = PhaseValue(ph[j]);
+        const float inverse = kSteady ? rdt[0] : rdt[j];
+        float s;
+        if constexpr (kWave == Wave::Square) {
+            // High until the duty, then low: a jump up at phase 0 and down at the duty.
+            const float level = ph[j] < duty ? 1.0f : -1.0f;
+            s = level + Blep(p, inverse) - Blep(PhaseValue(ph[j] - duty), inverse);
+        } else if constexpr (kWave == Wave::Saw) {
+            s = 2.0f * p - 1.0f - Blep(p, inverse);
+        } else if constexpr (kWave == Wave::Triangle) {
+            s = 1.0f - 4.0f * std::fabs(p - 0.5f);
+        } else {
+            s = SineOfPhase(ph[j]);
+        }
+        out[j] = s * volume;
     }
-    if (t > 1.0f - dt) {
-        const float x = (t - 1.0f) / dt;
-        return x * x + x + x + 1.0f;
+}
+
+template <bool kSteady>
+void ShapeWave(const SoundDesc& d, const std::uint32_t* ph, const float* rdt, float* out,
+               std::size_t n) {
+    switch (d.wave) {
+    case Wave::Square:
+        return Shape<Wave::Square, kSteady>(d, ph, rdt, out, n);
+    case Wave::Saw:
+        return Shape<Wave::Saw, kSteady>(d, ph, rdt, out, n);
+    case Wave::Triangle:
+        return Shape<Wave::Triangle, kSteady>(d, ph, rdt, out, n);
+    case Wave::Sine:
+    case Wave::Noise: // noise holds a value per period instead: see Oscillate
+        return Shape<Wave::Sine, kSteady>(d, ph, rdt, out, n);
     }
-    return 0.0f;
+}
+
+// A note that neither slides nor wobbles, other than noise: its wave at a sample follows
+// from the sample's index alone, so any stretch of it can be made on its own.
+bool Steady(const SoundDesc& d) {
+    const bool vibrato = d.vibratoDepth > 0 && d.vibratoRate > 0;
+    return !vibrato && d.slide == 0.0f && d.wave != Wave::Noise;
+}
+
+// Samples [from, from + n) (n <= kBlock) of a steady note whose phase moves `step` a
+// sample: the same as those of the whole note made at once.
+void OscillateSteady(const SoundDesc& d, std::uint32_t step, std::size_t from, float* out,
+                     std::size_t n) {
+    std::uint32_t ph[kBlock];
+    std::uint32_t phase = step * static_cast<std::uint32_t>(from); // round the period
+    for (std::size_t j = 0; j < n; ++j, phase += step)
+        ph[j] = phase;
+    const float rdt = static_cast<float>(kPhaseUnit / static_cast<double>(step));
+    ShapeWave<true>(d, ph, &rdt, out, n);
+}
+
+// Adds samples [from, from + n) (n <= kBlock) of a steady triangle note times its
+// envelope into dst. Between its turns a triangle is a straight line, so it goes half a
+// period at a time, a line times the envelope's ramp, with no oscillator to run.
+void AddTriangle(const Envelope& env, const SoundDesc& d, std::uint32_t step, std::size_t from,
+                 std::size_t n, float* dst) {
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
+    const float slope =
+        4.0f * d.volume * static_cast<float>(static_cast<double>(step) / kPhaseUnit);
+    env.Pieces(
+        from, n,
+        [&](std::size_t i, std::size_t to, float a, float gainSlope, std::size_t start, int fade) {
+            float* o = dst + (i - from);
+            if (fade >= 0) { // the few samples of a cut's fade
+                float wave[kBlock];
+                OscillateSteady(d, step, i, wave, to - i);
+                AddRampFaded(wave, o, static_cast<int>(to - i), a, gainSlope,
+                             static_cast<int>(i - start), fade);
+                return;
+            }
+            std::uint32_t phase = step * static_cast<std::uint32_t>(i);
+            for (std::size_t k = i; k < to;) {
+                // Rising from -1 in the first half of the period, falling from 1
+                // in the second; this stretch lasts until the next turn.
+                const bool rising = phase < kHalf;
+                const std::uint64_t left = (rising ? kHalf : 2 * kHalf) - phase;
+                const std::size_t len = std::min<std::size_t>(
+                    static_cast<std::size_t>((left + step - 1) / step), to - k);
+                const float p4 = 4.0f * PhaseValue(phase);
+                const float w = (rising ? p4 - 1.0f : 3.0f - p4) * d.volume;
+                AddLineTimesRamp(o + (k - i), static_cast<int>(len), w, rising ? slope : -slope,
+                                 a + gainSlope * static_cast<float>(k - start), gainSlope);
+                k += len;
+                phase += step * static_cast<std::uint32_t>(len);
+            }
+        });
 }
 
 // The oscillator alone: `n` samples of the wave at `freq`, sliding and wobbling, times
-// the volume. One loop per kind of wave, so the choice stays out of the loop.
-template <Wave kWave, bool kVibrato>
+// the volume. Block by block: first every sample's phase (for a steady note straight
+// from its index; for one that slides or wobbles, its frequency and then a running
+// sum), then the wave at those phases.
 void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
-    constexpr float dt = 1.0f / kSynthRate;
-    const float slideStep = d.slide * dt;
-    const float vibStep = d.vibratoRate * dt;
-    const float depth = d.vibratoDepth;
-    const float duty = d.duty;
-    const float volume = d.volume;
-    float vibPhase = 0.0f;
-    float phase = 0.0f;
+    const std::uint32_t step = PhaseStep(freq);
+    if (Steady(d)) {
+        for (std::size_t b0 = 0; b0 < n; b0 += kBlock)
+            OscillateSteady(d, step, b0, out + b0, std::min(kBlock, n - b0));
+        return;
+    }
+    constexpr float kDt = 1.0f / kSynthRate;
+    const bool vibrato = d.vibratoDepth > 0 && d.vibratoRate > 0;
+    const bool steady = !vibrato && d.slide == 0.0f; // noise, here
+    const float slideStep = d.slide * kDt;
+    // Without vibrato, a wobble of depth 0: the same loop, nothing to choose in it.
+    const std::uint32_t vibStep = vibrato ? PhaseStep(d.vibratoRate) : 0;
+    const float depth = vibrato ? d.vibratoDepth : 0.0f;
+    std::uint32_t phase = 0;
+    std::uint32_t vibPhase = 0;
     Noise noise;
     float held = noise.Next();
-    for (std::size_t i = 0; i < n; ++i) {
-        float f = std::clamp(freq + slideStep * static_cast<float>(i), kMinFreq, kMaxFreq);
-        if constexpr (kVibrato) {
-            f *= 1.0f + depth * Sine01(vibPhase);
-            vibPhase += vibStep;
-            if (vibPhase >= 1.0f) vibPhase -= 1.0f;
-        }
-        // Under one period a sample: 20 kHz, even wobbled, is below 48 kHz.
-        const float inc = f * dt;
-        float s;
-        if constexpr (kWave == Wave::Square) {
-            float fall = phase - duty;
-            if (fall < 0.0f) fall += 1.0f;
-            s = (phase < duty ? 1.0f : -1.0f) + Blep(phase, inc) - Blep(fall, inc);
-        } else if constexpr (kWave == Wave::Saw) {
-            s = 2.0f * phase - 1.0f - Blep(phase, inc);
-        } else if constexpr (kWave == Wave::Triangle) {
-            s = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-        } else if constexpr (kWave == Wave::Sine) {
-            s = Sine01(phase);
+    std::uint32_t last = 0; // the phase of the sample before, for the noise's wraps
+    std::uint32_t ph[kBlock], inc[kBlock];
+    float rdt[kBlock];
+    for (std::size_t b0 = 0; b0 < n; b0 += kBlock) {
+        const std::size_t m = std::min(kBlock, n - b0);
+        if (steady) {
+            for (std::size_t j = 0; j < m; ++j)
+                ph[j] = phase + step * static_cast<std::uint32_t>(j);
+            phase += step * static_cast<std::uint32_t>(m);
         } else {
-            s = held;
+            // The frequency of each sample, as a step of phase (under one period a sample:
+            // 20 kHz, even wobbled, is below 48 kHz).
+            for (std::size_t j = 0; j < m; ++j) {
+                const float i = static_cast<float>(static_cast<std::int32_t>(b0 + j));
+                const float f = std::min(std::max(freq + slideStep * i, kMinFreq), kMaxFreq);
+                const float wobble =
+                    SineOfPhase(vibPhase + vibStep * static_cast<std::uint32_t>(j));
+                const float dt = f * (1.0f + depth * wobble) * kDt;
+                rdt[j] = 1.0f / dt;
+                // In halves of the phase unit, so that a signed number holds it (a step
+                // is under a period): one bit less exact, far below what anyone hears.
+                inc[j] = static_cast<std::uint32_t>(
+                             static_cast<std::int32_t>(dt * static_cast<float>(kPhaseUnit / 2)))
+                         << 1;
+            }
+            vibPhase += vibStep * static_cast<std::uint32_t>(m);
+            for (std::size_t j = 0; j < m; ++j) {
+                ph[j] = phase;
+                phase += inc[j];
+            }
         }
-        out[i] = s * volume;
-        phase += inc;
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            if constexpr (kWave == Wave::Noise) held = noise.Next();
+        float* o = out + b0;
+        if (d.wave == Wave::Noise) {
+            // A new value each time the phase wraps round.
+            for (std::size_t j = 0; j < m; ++j) {
+                if (ph[j] < last) held = noise.Next();
+                last = ph[j];
+                o[j] = held * d.volume;
+            }
+            continue;
         }
+        ShapeWave<false>(d, ph, rdt, o, m);
     }
-}
-
-template <bool kVibrato>
-void OscillateWave(const SoundDesc& d, float freq, float* out, std::size_t n) {
-    switch (d.wave) {
-    case Wave::Square:
-        return Oscillate<Wave::Square, kVibrato>(d, freq, out, n);
-    case Wave::Saw:
-        return Oscillate<Wave::Saw, kVibrato>(d, freq, out, n);
-    case Wave::Triangle:
-        return Oscillate<Wave::Triangle, kVibrato>(d, freq, out, n);
-    case Wave::Sine:
-        return Oscillate<Wave::Sine, kVibrato>(d, freq, out, n);
-    case Wave::Noise:
-        return Oscillate<Wave::Noise, kVibrato>(d, freq, out, n);
-    }
-}
-
-void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
-    const bool vibrato = d.vibratoDepth > 0 && d.vibratoRate > 0;
-    (vibrato ? OscillateWave<true> : OscillateWave<false>)(d, freq, out, n);
 }
 
 // A note of a song: its instrument, pitch, first sample, how long it is held and where
@@ -199,11 +363,15 @@ struct NoteEvent {
     std::size_t cut;
 };
 
-// A note ready to be added: where it starts, its envelope, and its oscillator's samples.
+// A note ready to be added: where it starts, its envelope, and its oscillator's samples,
+// or for a steady note (made a stretch at a time as it is added, which keeps long held
+// notes out of the memory) its instrument and the phase step of its pitch.
 struct Play {
     std::size_t start;
     Envelope env;
     const float* wave;
+    const SoundDesc* steady;
+    std::uint32_t step;
     int instrument;
     int note;
 };
@@ -219,17 +387,19 @@ class Sweep {
         const std::size_t end = at + n;
         while (next_ < plays_.size() && plays_[next_].start < end)
             active_.push_back(&plays_[next_++]);
-        float gains[kBlock];
+        float wave[kBlock];
         for (std::size_t k = 0; k < active_.size();) {
             const Play& p = *active_[k];
             const std::size_t from = std::max(at, p.start) - p.start; // within the play
             const std::size_t to = std::min(end, p.start + p.env.length) - p.start;
-            if (from < to) {
-                p.env.Gains(from, to - from, gains);
-                float* dst = block + (p.start + from - at);
-                const float* src = p.wave + from;
-                for (std::size_t i = 0; i < to - from; ++i)
-                    dst[i] += src[i] * gains[i];
+            float* dst = block + (p.start + from - at);
+            if (from < to && p.wave != nullptr) {
+                p.env.Add(from, to - from, p.wave + from, dst);
+            } else if (from < to && p.steady->wave == Wave::Triangle) {
+                AddTriangle(p.env, *p.steady, p.step, from, to - from, dst);
+            } else if (from < to) {
+                OscillateSteady(*p.steady, p.step, from, wave, to - from);
+                p.env.Add(from, to - from, wave, dst);
             }
             if (p.start + p.env.length <= end) {
                 active_[k] = active_.back();
@@ -255,15 +425,10 @@ void Store(const float* block, std::size_t n, Sample* out) {
 
 void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
     const Envelope env = MakeEnvelope(sound, kNoCut, kNoCut);
-    out.resize(env.length);
-    Oscillate(sound, sound.freq, out.data(), out.size());
-    float gains[kBlock];
-    for (std::size_t b0 = 0; b0 < out.size(); b0 += kBlock) {
-        const std::size_t n = std::min(kBlock, out.size() - b0);
-        env.Gains(b0, n, gains);
-        for (std::size_t i = 0; i < n; ++i)
-            out[b0 + i] *= gains[i];
-    }
+    std::vector<float> wave(env.length);
+    Oscillate(sound, sound.freq, wave.data(), wave.size());
+    out.assign(env.length, 0.0f);
+    env.Add(0, out.size(), wave.data(), out.data());
 }
 
 void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<Sample>& intro) {
@@ -316,30 +481,35 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
     }
 
     // A note's oscillator does not depend on how long the note is held: each pitch of
-    // each instrument is synthesised once, as long as its longest play, and every play
-    // takes its own envelope of it as it is added.
+    // each instrument that slides, wobbles or is noise is synthesised once, as long as
+    // its longest play, and every play takes its own envelope of it as it is added.
+    // Steady notes are made as they are added.
     std::vector<Play> plays;
     std::map<std::pair<int, int>, std::size_t> longest;
     for (const auto& track : events)
         for (const NoteEvent& e : track) {
             const SoundDesc& d = music.instruments[static_cast<std::size_t>(e.instrument)];
+            const bool steady = Steady(d);
             plays.push_back(
-                {e.start, MakeEnvelope(d, e.gate, e.cut), nullptr, e.instrument, e.note});
+                {e.start, MakeEnvelope(d, e.gate, e.cut), nullptr, steady ? &d : nullptr,
+                 PhaseStep(static_cast<float>(NoteFrequency(e.note))), e.instrument, e.note});
+            if (steady) continue;
             std::size_t& n = longest[{e.instrument, e.note}];
             n = std::max(n, plays.back().env.length);
         }
-    std::map<std::pair<int, int>, std::vector<float>> waves;
+    // Left unset until the oscillator writes them: every sample is written once.
+    std::map<std::pair<int, int>, std::unique_ptr<float[]>> waves;
     for (const auto& [key, n] : longest) {
-        std::vector<float>& w = waves[key];
-        w.resize(n);
+        std::unique_ptr<float[]>& w = waves[key];
+        w.reset(new float[n]);
         Oscillate(music.instruments[static_cast<std::size_t>(key.first)],
-                  static_cast<float>(NoteFrequency(key.second)), w.data(), n);
+                  static_cast<float>(NoteFrequency(key.second)), w.get(), n);
     }
     std::size_t k = 0;
     std::size_t end = period;
     for (const auto& track : events)
         for (const NoteEvent& e : track) {
-            plays[k].wave = waves[{e.instrument, e.note}].data();
+            if (plays[k].steady == nullptr) plays[k].wave = waves[{e.instrument, e.note}].get();
             end = std::max(end, plays[k].start + plays[k].env.length);
             ++k;
         }
@@ -351,9 +521,11 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
     // (songs repeat their patterns, and their patterns their bars).
     const std::size_t tail = music.loop ? end - period : 0;
     const std::size_t length = music.loop ? period : end;
-    out.resize(length);
+    // Filled by appending, so that no sample is written twice (zeroed first, say).
+    out.reserve(length);
     intro.resize(std::min(tail, period));
     float block[kBlock];
+    Sample samples[kBlock];
     Sweep sweep(plays);
     // One sweep per time round the loop (more than one only when tails outlast the song).
     std::vector<Sweep> rounds((tail + period - 1) / period, Sweep(plays));
@@ -379,9 +551,12 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
             std::sort(sign.begin() + 1, sign.end());
             auto [it, fresh] = seen.emplace(sign, r0);
             if (!fresh) {
-                std::copy(out.begin() + static_cast<std::ptrdiff_t>(it->second),
-                          out.begin() + static_cast<std::ptrdiff_t>(it->second + (r1 - r0)),
-                          out.begin() + static_cast<std::ptrdiff_t>(r0));
+                for (std::size_t b0 = r0; b0 < r1; b0 += kBlock) {
+                    const std::size_t n = std::min(kBlock, r1 - b0);
+                    const Sample* from = out.data() + (it->second + (b0 - r0));
+                    std::copy(from, from + n, samples);
+                    out.insert(out.end(), samples, samples + n);
+                }
                 continue;
             }
         }
@@ -394,7 +569,8 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
                 const std::size_t at = (r + 1) * period + b0;
                 if (at < end) rounds[r].Add(at, std::min(n, end - at), block);
             }
-            Store(block, n, out.data() + b0);
+            Store(block, n, samples);
+            out.insert(out.end(), samples, samples + n);
         }
     }
 }
