@@ -150,6 +150,8 @@ Envelope MakeEnvelope(const SoundDesc& d, std::size_t gate, std::size_t cut) {
 
 // Work goes block by block, so that what a block writes stays in the cache.
 constexpr std::size_t kBlock = 2048;
+// A sliding or wobbling note works out its frequency once every this many samples.
+constexpr std::size_t kControl = 8;
 
 // Rounds off a jump of the wave at phase 0 over the samples next to it (a polynomial
 // band-limited step), so that high squares and saws keep their edge without the
@@ -309,7 +311,7 @@ void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
     Noise noise;
     float held = noise.Next();
     std::uint32_t last = 0; // the phase of the sample before, for the noise's wraps
-    std::uint32_t ph[kBlock], inc[kBlock];
+    std::uint32_t ph[kBlock];
     float rdt[kBlock];
     for (std::size_t b0 = 0; b0 < n; b0 += kBlock) {
         const std::size_t m = std::min(kBlock, n - b0);
@@ -318,25 +320,35 @@ void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
                 ph[j] = phase + step * static_cast<std::uint32_t>(j);
             phase += step * static_cast<std::uint32_t>(m);
         } else {
-            // The frequency of each sample, as a step of phase (under one period a sample:
-            // 20 kHz, even wobbled, is below 48 kHz).
-            for (std::size_t j = 0; j < m; ++j) {
-                const float i = static_cast<float>(static_cast<std::int32_t>(b0 + j));
+            // The frequency, as a step of phase, once every kControl samples (a slide or
+            // a vibrato moves far too little in that time for anyone to hear the steps;
+            // the phase itself runs on smoothly). Under one period a sample: 20 kHz, even
+            // wobbled, is below 48 kHz.
+            const std::size_t chunks = (m + kControl - 1) / kControl;
+            float chunkRdt[kBlock / kControl];
+            std::uint32_t chunkInc[kBlock / kControl];
+            for (std::size_t c = 0; c < chunks; ++c) {
+                const float i = static_cast<float>(static_cast<std::int32_t>(b0 + c * kControl));
                 const float f = std::min(std::max(freq + slideStep * i, kMinFreq), kMaxFreq);
                 const float wobble =
-                    SineOfPhase(vibPhase + vibStep * static_cast<std::uint32_t>(j));
+                    SineOfPhase(vibPhase + vibStep * static_cast<std::uint32_t>(c * kControl));
                 const float dt = f * (1.0f + depth * wobble) * kDt;
-                rdt[j] = 1.0f / dt;
+                chunkRdt[c] = 1.0f / dt;
                 // In halves of the phase unit, so that a signed number holds it (a step
                 // is under a period): one bit less exact, far below what anyone hears.
-                inc[j] = static_cast<std::uint32_t>(
-                             static_cast<std::int32_t>(dt * static_cast<float>(kPhaseUnit / 2)))
-                         << 1;
+                chunkInc[c] = static_cast<std::uint32_t>(static_cast<std::int32_t>(
+                                  dt * static_cast<float>(kPhaseUnit / 2)))
+                              << 1;
             }
             vibPhase += vibStep * static_cast<std::uint32_t>(m);
-            for (std::size_t j = 0; j < m; ++j) {
-                ph[j] = phase;
-                phase += inc[j];
+            for (std::size_t c = 0; c < chunks; ++c) {
+                const std::uint32_t step = chunkInc[c];
+                const std::size_t j0 = c * kControl, count = std::min(kControl, m - j0);
+                for (std::size_t k = 0; k < count; ++k) {
+                    ph[j0 + k] = phase;
+                    rdt[j0 + k] = chunkRdt[c];
+                    phase += step;
+                }
             }
         }
         float* o = out + b0;
