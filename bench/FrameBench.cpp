@@ -296,11 +296,18 @@ void BM_BusyLevelAllocations(benchmark::State& state) {
     GameEngine game;
     nlohmann::json scene;
     std::ifstream(std::filesystem::path(FIVELANES_ASSETS_DIR) / "scenes" / "Level5.json") >> scene;
+    // The character is the Player template's instance: its hearts are set over the template's.
+    bool found = false;
     for (auto& object : scene["objects"])
-        if (object.value("name", "") == "Player")
-            for (auto& component : object["components"])
-                if (component["type"] == "PlayerController")
-                    component["health"] = component["numOfHearts"] = 2000000000;
+        if (object.value("instance", "") == "@Player") {
+            auto& controller = object["set"]["PlayerController"];
+            controller["health"] = controller["numOfHearts"] = 2000000000;
+            found = true;
+        }
+    if (!found) {
+        state.SkipWithError("Level5 has no instance of the Player template");
+        return;
+    }
     game.WriteScene("Level5",
                     scene["objects"].dump().substr(1, scene["objects"].dump().size() - 2));
     platform::Engine& engine = game.engine();
@@ -328,6 +335,9 @@ void BM_BusyLevelAllocations(benchmark::State& state) {
             }
         }
     }
+    // A character that died would have restarted the level: the figures would not be the busy
+    // level's.
+    if (engine.levelTimeExact() < 599.0) state.SkipWithError("the level restarted");
     state.counters["allocs/quiet frame"] = quietFrames > 0 ? quietAllocations / quietFrames : 0;
     state.counters["allocs/spawned object"] = spawned > 0 ? spawnAllocations / spawned : 0;
     state.counters["spawned objects"] = spawned;

@@ -12,8 +12,8 @@ mkdir -p "$work/assets/scenes" "$work/data"
 python3 - "$root/assets/scenes/Level5.json" "$work/assets/scenes/Level5.json" <<'PY'
 import json, sys
 scene = json.load(open(sys.argv[1]))
-player = next(o for o in scene["objects"] if o.get("name") == "Player")
-controller = next(c for c in player["components"] if c["type"] == "PlayerController")
+player = next(o for o in scene["objects"] if o.get("instance") == "@Player")
+controller = player.setdefault("set", {}).setdefault("PlayerController", {})
 controller["health"] = controller["numOfHearts"] = 2000000000
 json.dump(scene, open(sys.argv[2], "w"))
 PY

@@ -1,20 +1,30 @@
 #pragma once
 
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Handles.h"
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
 #include <cstddef>
 
-namespace platform {
-class Component;
-class GameObject;
-} // namespace platform
-
 namespace game {
 
+// Moves an object under a parent left (towards negative x) by `distance`.
+void MoveLeftUnderParent(platform::GameObject& object, float distance);
+
 // Moves an object left (towards negative x) by `distance`.
-void MoveLeft(platform::GameObject& object, float distance);
+inline void MoveLeft(platform::GameObject& object, float distance) {
+    // A root's world position is its own: the same sum, without the walk up.
+    if (object.parent() != nullptr) {
+        MoveLeftUnderParent(object, distance);
+        return;
+    }
+    platform::Vec3 p = object.localPosition();
+    p.x -= distance;
+    object.SetLocalPosition(p);
+}
 
 // The frame step of the end and finish markers: a constant 1.4 units a second to the left
 // from their very first frame, with no schedule and no look at the character.
@@ -27,7 +37,22 @@ void MarkerStep(platform::Component& marker);
 // 3. take the speed from the schedule; a time exactly on a bound changes nothing, and a
 //    row that says so (the final level after 182 s) removes the mover instead.
 // `row` is the mover's place in its schedule, kept from one frame step to the next.
-void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player, float& speed,
-                        float speedGrowth, const TimeTable<SpeedStep>& schedule, std::size_t& row);
+// Inline: every hazard and coin runs it every frame.
+inline void ScheduledMoverStep(platform::Component& mover, const platform::ObjectRef& player,
+                               float& speed, float speedGrowth,
+                               const TimeTable<SpeedStep>& schedule, std::size_t& row) {
+    platform::Engine& engine = mover.engine();
+    MoveLeft(mover.gameObject(), speed * engine.deltaTime());
+    if (player.get() == nullptr) {
+        mover.SetEnabled(false);
+        return;
+    }
+    const SpeedStep* step = schedule.Find(engine.levelTime(), row);
+    if (step == nullptr) return;
+    if (step->expire)
+        engine.Destroy(mover.gameObject());
+    else
+        speed = speedGrowth * step->factor;
+}
 
 } // namespace game

@@ -46,6 +46,30 @@ TEST_F(EngineTest, SpawnedInAFrameStepStartsAndStepsInTheNextFrame) {
     ASSERT_NE(engine->FindByPath("Child"), nullptr);
 }
 
+// The frame walks one list of the components that step; it must keep the order of the
+// objects and of the components on them however they came, and drop what is gone.
+TEST_F(EngineTest, FrameStepsKeepObjectAndComponentOrderAsComponentsComeAndObjectsGo) {
+    LoadScene(R"([
+        {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "dot"},
+                                     {"type": "Probe", "label": "a"}]},
+        {"name": "B", "components": [{"type": "Probe", "label": "b", "removeOnFrame": 2}]},
+        {"name": "C", "components": [{"type": "Probe", "label": "c"}]}
+    ])");
+    Frame();
+    // A component added to the oldest object of a live scene steps in its place: after
+    // A's own, before B's and C's.
+    auto& late = engine->AddComponent<testing_engine::Probe>(*engine->FindByPath("A"));
+    late.label = "a2";
+    engine->FindByPath("C")->SetActive(false);
+    log().clear();
+    Frame();
+    EXPECT_THAT(Only(log(), ""), ElementsAre("a2 start", "a frame", "a2 frame", "b frame"));
+    engine->FindByPath("C")->SetActive(true);
+    log().clear();
+    Frame(); // B went at the end of the last frame
+    EXPECT_THAT(log(), ElementsAre("a frame", "a2 frame", "c frame"));
+}
+
 TEST_F(EngineTest, InactiveObjectGetsItsCreationStepWhenFirstActivated) {
     LoadScene(
         R"([{"name": "Hidden", "active": false, "components": [{"type": "Probe", "label": "h"}]}])");

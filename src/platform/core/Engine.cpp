@@ -119,6 +119,8 @@ void Engine::ClearScene() {
         obj->children_.clear();
     objects_.clear();
     pendingStart_.clear();
+    steppers_.clear();
+    steppersUnordered_ = false;
     delayed_.clear();
     dueNow_.clear();
     dueNext_ = 0;
@@ -160,8 +162,14 @@ Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
     c->owner_ = &object;
     c->type_ = &type;
     Component& ref = *c;
-    const std::size_t index = object.components_.size();
-    if (type.noFrameStep && index < 32) object.frameless_ |= 1u << index;
+    const auto index = static_cast<std::uint32_t>(object.components_.size());
+    if (!type.noFrameStep) {
+        if (!steppers_.empty() &&
+            (object.id_ < steppers_.back().id ||
+             (object.id_ == steppers_.back().id && index < steppers_.back().index)))
+            steppersUnordered_ = true;
+        steppers_.push_back({&ref, &object, object.id_, index});
+    }
     if (auto* collider = dynamic_cast<Collider*>(&ref)) contacts_.Add(*collider);
     object.components_.push_back(std::move(c));
     if (object.created_) {
@@ -394,26 +402,40 @@ void Engine::RunContacts() {
 }
 
 void Engine::RunFrameSteps() {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-        GameObject* obj = objects_[i].get();
-        // Objects with nothing to step (sprites, labels, images) need no look up the tree.
-        const std::size_t n = obj->components_.size();
-        if (n <= 32 && obj->frameless_ == (n == 32 ? ~0u : (1u << n) - 1u)) continue;
-        if (!obj->activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < obj->components_.size(); ++k) {
-            // Components without a frame step are passed by without a look at them.
-            if (k < 32 && (obj->frameless_ >> k & 1u) != 0) continue;
-            Component* c = obj->components_[k].get();
-            if (!c->started_ || !c->enabled_) continue;
-            c->OnFrame();
-            if (c->frameless_) {
-                c->type_->noFrameStep = true;
-                if (k < 32) obj->frameless_ |= 1u << k;
-            }
-            if (!obj->activeInHierarchy()) break;
-        }
+    if (steppersUnordered_) {
+        // A component came to an object older than the newest one (tools and tests add
+        // components to live objects): back to creation order, then place on the object.
+        std::stable_sort(steppers_.begin(), steppers_.end(),
+                         [](const Stepper& a, const Stepper& b) {
+                             return a.id != b.id ? a.id < b.id : a.index < b.index;
+                         });
+        steppersUnordered_ = false;
     }
+    // Objects spawned by these steps join the list behind `count`: they step next frame.
+    const std::size_t count = steppers_.size();
+    const GameObject* current = nullptr;
+    bool passBy = false;
+    bool anyFrameless = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Stepper s = steppers_[i];
+        if (s.object != current) {
+            current = s.object;
+            passBy = !current->activeInHierarchy();
+        }
+        Component* c = s.component;
+        if (passBy || !c->started_ || !c->enabled_ || c->frameless_) continue;
+        c->OnFrame();
+        if (c->frameless_) {
+            // The base's frame step: neither this component nor its kind steps again.
+            c->type_->noFrameStep = true;
+            anyFrameless = true;
+        }
+        if (!current->activeInHierarchy()) passBy = true;
+    }
+    if (anyFrameless)
+        steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(),
+                                       [](const Stepper& s) { return s.component->frameless_; }),
+                        steppers_.end());
 }
 
 void Engine::RunDelayed() {
@@ -472,6 +494,9 @@ void Engine::EndOfFrame() {
             slots_->freeList.push_back(obj->ref_.index_);
         }
         contacts_.DropRemoved();
+        steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(),
+                                       [](const Stepper& s) { return s.object->removing_; }),
+                        steppers_.end());
         pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                            [](Component* c) { return c->owner_->removing_; }),
                             pendingStart_.end());

@@ -268,6 +268,17 @@ class Engine {
     std::unique_ptr<SceneBuilder> spawner_;
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order
     std::vector<Component*> pendingStart_;
+    // The components that may have a frame step, in the order the frame steps them (by
+    // object creation, then place on the object), so that the frame walks one dense list
+    // and never the objects that have nothing to step (sprites, labels, colliders).
+    struct Stepper {
+        Component* component;
+        GameObject* object;
+        std::uint64_t id;    // the object's
+        std::uint32_t index; // the component's place on it
+    };
+    std::vector<Stepper> steppers_;
+    bool steppersUnordered_ = false;
     std::vector<Component*> ready_; // the start step's batch
     std::uint64_t nextId_ = 1;
 

@@ -9,23 +9,18 @@ namespace platform {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o != nullptr; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+Vec3 GameObject::PositionUnderParents() const {
+    // Summed from the object up, in this order on every build: dumps compare exactly.
+    Vec3 p = local_;
+    for (const GameObject* o = parent_; o != nullptr; o = o->parent_)
+        p = p + o->local_;
+    return p;
 }
 
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     if (active) engine_->OnActivated(*this);
-}
-
-Vec3 GameObject::position() const {
-    Vec3 p = local_;
-    for (const GameObject* o = parent_; o != nullptr; o = o->parent_)
-        p = p + o->local_;
-    return p;
 }
 
 void GameObject::SetPosition(const Vec3& world) {

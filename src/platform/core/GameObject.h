@@ -43,12 +43,14 @@ class GameObject {
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        return active_ && (parent_ == nullptr || parent_->activeInHierarchy());
+    }
     // Activating an object for the first time runs the creation steps beneath it.
     void SetActive(bool active);
 
     // World position; a child's follows its parent.
-    Vec3 position() const;
+    Vec3 position() const { return parent_ == nullptr ? local_ : PositionUnderParents(); }
     void SetPosition(const Vec3& world);
     const Vec3& localPosition() const { return local_; }
     void SetLocalPosition(const Vec3& local) { local_ = local; }
@@ -82,13 +84,13 @@ class GameObject {
   private:
     friend class Engine;
     friend class SceneBuilder;
+    Vec3 PositionUnderParents() const;
     // What every frame reads comes first, so that it shares a cache line.
     Engine* engine_;
     std::uint64_t id_;
     bool active_ = true;
     bool created_ = false;
     bool removing_ = false;
-    std::uint32_t frameless_ = 0; // bit k: component k has no frame step
     GameObject* parent_ = nullptr;
     Vec3 local_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -97,9 +97,13 @@ const std::vector<ContactPair>& ContactPhase::Step() {
 }
 
 void ContactPhase::Refresh() {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        Bounds& b = bounds_[i];
+    // Plain pointers: the bounds written here cannot move the lists under the loop.
+    const Entry* const entries = entries_.data();
+    Bounds* const bounds = bounds_.data();
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& e = entries[i];
+        Bounds& b = bounds[i];
         b.live = e.collider->enabled() && e.object->activeInHierarchy();
         // A collider that takes no part keeps its old bounds: they only steer the sort.
         if (!b.live) continue;
@@ -135,7 +139,8 @@ void ContactPhase::SortAlongX() {
     for (std::size_t i = known_; i < entries_.size(); ++i)
         byX_.push_back(static_cast<std::uint32_t>(i));
     known_ = entries_.size();
-    const auto minX = [this](std::uint32_t i) { return bounds_[i].minX; };
+    const Bounds* const bounds = bounds_.data();
+    const auto minX = [bounds](std::uint32_t i) { return bounds[i].minX; };
     if (fresh > kFullSortAbove) {
         std::sort(byX_.begin(), byX_.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return minX(a) < minX(b); });
@@ -153,14 +158,16 @@ void ContactPhase::SortAlongX() {
 
 void ContactPhase::Sweep() {
     found_.clear();
+    const std::uint32_t* const byX = byX_.data();
+    const Bounds* const bounds = bounds_.data();
     const std::size_t n = byX_.size();
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t ia = byX_[k];
-        const Bounds& a = bounds_[ia];
+        const std::uint32_t ia = byX[k];
+        const Bounds& a = bounds[ia];
         if (!a.live) continue;
         for (std::size_t m = k + 1; m < n; ++m) {
-            const std::uint32_t ib = byX_[m];
-            const Bounds& b = bounds_[ib];
+            const std::uint32_t ib = byX[m];
+            const Bounds& b = bounds[ib];
             if (!(b.minX < a.maxX)) break;
             if (!(a.minY < b.maxY && b.minY < a.maxY && a.minX < b.maxX) || !b.live) continue;
             if (entries_[ia].object == entries_[ib].object) continue;
