@@ -1,6 +1,9 @@
 // The web build's figures for the README, measured in one run (`make web-figures`):
-// what a first visit transfers (gzipped), navigation to the first drawn frame, and the
-// work of one frame on a busy level over 600 frames, read with performance.now().
+// what a first visit transfers (gzipped), navigation to the first drawn frame over several
+// first visits (FIVELANES_VISITS, default 7; each a new browser on an empty profile) with
+// the steps of the module's start in the median one, and the work of one frame on a busy
+// level over 600 frames, read with performance.now(). FIVELANES_WEB=dir measures another
+// build, to compare two.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -27,20 +30,54 @@ const address = await new Promise((resolve) => {
     if (m) resolve(m[0]);
   });
 });
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fivelanes-figures-"));
-const context = await chromium.launchPersistentContext(profile, {
+const browserOptions = {
   executablePath: "/usr/bin/chromium", headless: true, hasTouch: true,
   args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   viewport: { width: 1280, height: 720 },
-});
+};
+const profiles = [];
+function newProfile() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "fivelanes-figures-"));
+  profiles.push(dir);
+  return dir;
+}
+
+// One first visit: navigation to the first drawn frame, and the marks of the start's
+// steps (ms from navigation): the module running, the sounds, the splash, its sprites.
+async function firstVisit() {
+  const context = await chromium.launchPersistentContext(newProfile(), browserOptions);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(address);
+    await page.waitForFunction(() => performance.getEntriesByName("fivelanes-first-frame").length > 0);
+    return await page.evaluate(() => {
+      const marks = {};
+      for (const m of performance.getEntriesByType("mark"))
+        if (m.name.startsWith("fivelanes-")) marks[m.name.slice(10)] = m.startTime;
+      for (const r of performance.getEntriesByType("resource"))
+        if (r.name.endsWith("/fivelanes.wasm")) marks["wasm fetched"] = r.responseEnd;
+      return marks;
+    });
+  } finally {
+    await context.close();
+  }
+}
+
+const visits = [];
+const count = Math.max(1, Number(process.env.FIVELANES_VISITS) || 7);
+const loadBefore = os.loadavg()[0];
+for (let i = 0; i < count; i++) visits.push(await firstVisit());
+visits.sort((a, b) => a["first-frame"] - b["first-frame"]);
+const median = visits[visits.length >> 1];
+const steps = Object.entries(median).sort((a, b) => a[1] - b[1])
+  .map(([name, at]) => `${name} ${at.toFixed(0)}`).join(", ");
+
+const context = await chromium.launchPersistentContext(newProfile(), browserOptions);
 try {
   const page = context.pages()[0] || (await context.newPage());
   await page.goto(address);
   await page.evaluate(() => window.fivelanes.ready);
-  await page.waitForFunction(() => performance.getEntriesByName("fivelanes-first-frame").length > 0);
-  const firstFrame = await page.evaluate(
-    () => performance.getEntriesByName("fivelanes-first-frame")[0].startTime);
 
   // The last level, open from the start: the busiest.
   await page.evaluate(() => localStorage.setItem("fivelanes/settings.json",
@@ -68,11 +105,15 @@ try {
   const objects = await page.evaluate(() => window.fivelanes.snapshot().objects.length);
 
   console.log(`first visit transfers ${(transfer / 1024).toFixed(0)} KB gzipped (goal: at most 600 KB)`);
-  console.log(`navigation to the first drawn frame: ${firstFrame.toFixed(0)} ms (goal: at most 1000 ms)`);
+  console.log(`navigation to the first drawn frame, ${count} first visits: median ` +
+    `${median["first-frame"].toFixed(0)} ms, ${visits[0]["first-frame"].toFixed(0)}–` +
+    `${visits[visits.length - 1]["first-frame"].toFixed(0)} ms (goal: at most 1000 ms); ` +
+    `load average ${loadBefore.toFixed(1)} on ${os.cpus().length} cores`);
+  console.log(`  the median visit's start, ms from navigation: ${steps}`);
   console.log(`one frame's own work on Level10 (${objects} objects), over ${stats.frames} frames: ` +
     `mean ${stats.meanMs.toFixed(3)} ms, longest ${stats.maxMs.toFixed(3)} ms (goal: at most 1 ms)`);
 } finally {
   await context.close();
   server.kill();
-  fs.rmSync(profile, { recursive: true, force: true });
+  for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true });
 }
