@@ -104,7 +104,25 @@ bool Engine::ApplySceneLoad(const std::string& name, std::vector<LoadError>* err
     if (observer_ != nullptr) observer_->SceneBuilding(*this, name);
     SceneBuilder builder(*this);
     builder.BuildScene(*def);
+    KeepRoom();
     return true;
+}
+
+void Engine::KeepRoom() {
+    // The lists a frame fills keep room for the scene twice over (and a busy level's
+    // worth at least): a frame that spawns nothing then allocates nothing, however many
+    // movers the level comes to hold at once. Clearing a scene keeps the room.
+    constexpr std::size_t kAtLeast = 512;
+    const std::size_t room = std::max(kAtLeast, 2 * objects_.size());
+    objects_.reserve(room);
+    steppers_.reserve(room);
+    pendingStart_.reserve(room);
+    slots_->entries.reserve(room);
+    slots_->freeList.reserve(room);
+    delayedRemovals_.reserve(kAtLeast);
+    delayed_.reserve(kAtLeast);
+    dueNow_.reserve(kAtLeast);
+    contacts_.Reserve(room);
 }
 
 void Engine::ClearScene() {

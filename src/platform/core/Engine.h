@@ -204,6 +204,8 @@ class Engine {
     void Record(std::string event);
     const std::vector<std::string>& events() const { return events_; }
     void SetRecording(bool on) { recording_ = on; }
+    // Whether Record keeps anything: callers skip building what nobody keeps.
+    bool recording() const { return recording_; }
 
     // Replays watch the frames through this (nullptr: nobody watches).
     void SetFrameObserver(FrameObserver* observer);
@@ -258,6 +260,7 @@ class Engine {
     void RunDelayed();
     void EndOfFrame();
     void ClearScene();
+    void KeepRoom();
     void MarkForRemoval(GameObject& object);
     bool ApplySceneLoad(const std::string& name, std::vector<LoadError>* errors);
     void OnActivated(GameObject& object);

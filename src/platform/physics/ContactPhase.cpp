@@ -58,6 +58,20 @@ void ContactPhase::Clear() {
     last_.clear();
 }
 
+void ContactPhase::Reserve(std::size_t colliders) {
+    entries_.reserve(colliders);
+    bounds_.reserve(colliders);
+    byX_.reserve(colliders);
+    remap_.reserve(colliders);
+    bucketStart_.reserve(colliders + 1);
+    found_.reserve(colliders);
+    grouped_.reserve(colliders);
+    touching_.reserve(colliders);
+    touchingObjects_.reserve(2 * colliders);
+    last_.reserve(colliders);
+    begins_.reserve(colliders);
+}
+
 const std::vector<ContactPair>& ContactPhase::Step() {
     if (unordered_) {
         // A collider came to an object older than the newest one (tools and tests add

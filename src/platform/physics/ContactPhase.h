@@ -32,6 +32,9 @@ class ContactPhase {
     void DropRemoved();
     // Forgets everything, also the last step's pairs (the scene goes).
     void Clear();
+    // Makes room for `colliders` colliders and as many pairs, so that steps up to that
+    // many allocate nothing.
+    void Reserve(std::size_t colliders);
 
     // Finds the pairs of objects active in hierarchy whose enabled colliders overlap now
     // and did not at the last step, ordered by (earlier object's creation, later

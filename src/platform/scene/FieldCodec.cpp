@@ -239,15 +239,16 @@ bool DecodeElement(const FieldInfo& f, const json& v, int scope, void* addr, Res
     case FieldKind::Template: {
         auto* t = static_cast<TemplateRef*>(addr);
         *t = TemplateRef();
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return true;
-        if (!v.is_string() || v.get<std::string>()[0] != '@') {
+        // Read in place: every spawn of a template decodes its fields again.
+        if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) return true;
+        if (!v.is_string() || v.get_ref<const std::string&>()[0] != '@') {
             error = "expected a \"@Template\" reference, got " + Describe(v);
             return false;
         }
-        const std::string name = v.get<std::string>().substr(1);
+        const std::string_view name = std::string_view(v.get_ref<const std::string&>()).substr(1);
         const TemplateDef* def = r.Template(name, error);
         if (def == nullptr) return false;
-        t->name = name;
+        t->name.assign(name);
         t->def = def;
         return true;
     }

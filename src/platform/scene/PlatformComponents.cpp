@@ -17,9 +17,10 @@
 namespace platform {
 
 void Animator::SetTrigger(std::string_view name) {
-    lastTrigger_ = std::string(name);
+    lastTrigger_.assign(name);
     lastTriggerTime_ = engine().levelTimeExact();
-    engine().Record("trigger " + gameObject().path() + " " + lastTrigger_);
+    if (engine().recording())
+        engine().Record("trigger " + gameObject().path() + " " + lastTrigger_);
 }
 
 void Button::Click() {
@@ -60,26 +61,27 @@ void AudioSource::OnCreate() {
 
 void AudioSource::PlayOneShot(const AudioClip& c) {
     if (c.empty()) return;
-    engine().Record("audio " + gameObject().path() + " play " + c.name);
+    if (engine().recording()) engine().Record("audio " + gameObject().path() + " play " + c.name);
     if (AudioOutput* out = Output()) out->Play(*this, c, false);
 }
 
 void AudioSource::Play() {
     if (clip.empty()) return;
     paused_ = false;
-    engine().Record("audio " + gameObject().path() + " play " + clip.name);
+    if (engine().recording())
+        engine().Record("audio " + gameObject().path() + " play " + clip.name);
     if (AudioOutput* out = Output()) out->Play(*this, clip, loop);
 }
 
 void AudioSource::Pause() {
     paused_ = true;
-    engine().Record("audio " + gameObject().path() + " pause");
+    if (engine().recording()) engine().Record("audio " + gameObject().path() + " pause");
     if (AudioOutput* out = Output()) out->Pause(*this);
 }
 
 void AudioSource::UnPause() {
     paused_ = false;
-    engine().Record("audio " + gameObject().path() + " resume");
+    if (engine().recording()) engine().Record("audio " + gameObject().path() + " resume");
     if (AudioOutput* out = Output()) out->Resume(*this);
 }
 
