@@ -9,6 +9,10 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -429,7 +433,25 @@ class Sweep {
 };
 
 void Store(const float* block, std::size_t n, Sample* out) {
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight at a time, exactly as ToSample does it: scaled, held at full scale (NaN
+    // included), rounded half away from zero, then packed to 16 bits, which the hold makes
+    // exact. Compilers narrow 32 bits to 16 slowly on their own.
+    const __m128 scale = _mm_set1_ps(1.0f / kSampleUnit);
+    const __m128 hi = _mm_set1_ps(32767.0f);
+    const __m128 lo = _mm_set1_ps(-32767.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    auto steps = [&](const float* from) {
+        const __m128 v = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_loadu_ps(from), scale), hi), lo);
+        return _mm_cvttps_epi32(_mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign))));
+    };
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(steps(block + i), steps(block + i + 4)));
+#endif
+    for (; i < n; ++i)
         out[i] = ToSample(block[i]);
 }
 
