@@ -123,13 +123,18 @@ void Bot::BeforeFrame(platform::Engine& engine, double dt) {
     if (clock_ >= nextDecision_) {
         nextDecision_ = clock_ + std::max(0.05, skill_.reaction * 0.5);
         // What it acts on is what it saw a reaction time ago.
-        const Sight* seen = &Memory(0);
-        const Sight* before = nullptr;
-        for (std::size_t i = 0; i < seen_; ++i) {
-            if (Memory(i).time > clock_ - skill_.reaction) break;
-            before = i > 0 ? &Memory(i - 1) : nullptr;
-            seen = &Memory(i);
+        // The sights are in time order: the last one at least a reaction time old.
+        const double old = clock_ - skill_.reaction;
+        std::size_t low = 0, high = seen_; // how many sights are that old
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2;
+            if (Memory(mid).time > old)
+                high = mid;
+            else
+                low = mid + 1;
         }
+        const Sight* seen = &Memory(low > 0 ? low - 1 : 0);
+        const Sight* before = low > 1 ? &Memory(low - 2) : nullptr;
         const int target = Decide(*seen, before);
         queued_ = target - LaneOf(latest.playerY);
         if (random_.Range(0.0f, 1.0f) < static_cast<float>(skill_.errorRate)) {
