@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  heldMenu, launch, object, open, presetStore, serveSite, snapshot, tapObject, touch, waitFor,
+  address, heldMenu, launch, object, open, presetStore, serveSite, snapshot, tapObject, touch, waitFor,
 } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -206,5 +206,18 @@ test("the menu shows the network going and coming back at the next frame", async
     assert.equal(back.store.ints.CheckWifi, 0);
   } finally {
     await context.close();
+  }
+});
+
+// The module compiles as it downloads only when it comes as application/wasm; the
+// manifest and the script need their own types too.
+test("make serve hands out every file under its type", async () => {
+  for (const [file, type] of [["fivelanes.wasm", "application/wasm"],
+    ["fivelanes.js", "text/javascript"], ["manifest.webmanifest", "application/manifest+json"],
+    ["", "text/html"]]) {
+    const response = await fetch(address() + file);
+    assert.equal(response.status, 200, file);
+    assert.equal(response.headers.get("content-type").split(";")[0], type, file);
+    await response.arrayBuffer();
   }
 });
