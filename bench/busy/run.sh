@@ -17,22 +17,20 @@ controller = player.setdefault("set", {}).setdefault("PlayerController", {})
 controller["health"] = controller["numOfHearts"] = 2000000000
 json.dump(scene, open(sys.argv[2], "w"))
 PY
-# Best of five runs: the machine's other work only ever adds to a run's time.
-best=""
+# The median of five runs: one slow or one lucky run does not move it.
+: >"$work/runs"
 for run in 1 2 3 4 5; do
     rm -rf "$work/data" && mkdir "$work/data"
     start=$(date +%s%N)
     /usr/bin/time -f '%U %S %M' -o "$work/time" \
         "$exe" --headless --data-dir "$work/data" --assets "$work/assets" "$here/busy-level.scenario"
     end=$(date +%s%N)
-    ns=$((end - start))
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then
-        best=$ns
-        cp "$work/time" "$work/best"
-    fi
+    echo "$((end - start)) $(cat "$work/time")" >>"$work/runs"
 done
-read -r user sys rss <"$work/best"
+read -r ns user sys rss <<EOF
+$(sort -n "$work/runs" | sed -n 3p)
+EOF
 python3 -c "
-wall, user, sys_, rss = $best / 1e9, $user, $sys, $rss
-print(f'busy level, 600 s of play, best of 5: {wall:.3f} s wall ({user:.2f} user, {sys_:.2f} sys), '
+wall, user, sys_, rss = $ns / 1e9, $user, $sys, $rss
+print(f'busy level, 600 s of play, median of 5: {wall:.3f} s wall ({user:.2f} user, {sys_:.2f} sys), '
       f'{600 / wall:,.0f} times real time, {rss / 1024:.0f} MB peak')"
