@@ -156,9 +156,21 @@ TEST_F(WindowRun, FramesPrintsTheTimeToTheFirstFrameAndQuitsWithNoSoundDeviceWar
     EXPECT_TRUE(fs::exists(dir / "config" / "fivelanes" / "desktop.json"));
 }
 
+// SDL writes silence while a device is still paused, between its opening and its start,
+// as fast as the disk driver runs without a delay: how much depends on the machine's load.
+// The frames' sound begins at the first sample that is not zero (in sample frames).
+std::size_t LeadingSilence(const fs::path& raw) {
+    std::ifstream in(raw, std::ios::binary);
+    std::size_t floats = 0;
+    float v = 0.0f;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v) && v == 0.0f)
+        ++floats;
+    return floats / 2;
+}
+
 // The peak of the raw stereo float samples SDL's disk driver wrote, from sample frame
-// `from` on. In script mode the file holds exactly the frames' sound: 800 sample frames
-// for each frame of 1/60 s.
+// `from` on. In script mode the file holds, after that leading silence, exactly the
+// frames' sound: 800 sample frames for each frame of 1/60 s.
 float PeakOf(const fs::path& raw, std::size_t& samples, std::size_t from = 0) {
     std::ifstream in(raw, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(from * 2 * sizeof(float)));
@@ -217,7 +229,7 @@ TEST_F(WindowRun, AReplayPlaysInTheWindowAtItsSpeedAndEndsWithTheHashCheck) {
     EXPECT_EQ(out(), "replay matches\n");
     EXPECT_GE(seconds, 1.95); // never faster than it was played
     std::size_t samples = 0;
-    PeakOf(dir / "replay.raw", samples);
+    PeakOf(dir / "replay.raw", samples, LeadingSilence(dir / "replay.raw"));
     EXPECT_NEAR(static_cast<double>(samples), 2.0 * 48000 * 2, 2 * 800.0);
 
     EXPECT_EQ(watch("other.replay", "SDL_AUDIODRIVER=dummy"), 1);
@@ -263,7 +275,8 @@ TEST_F(WindowRun, ACoinPickupIsHeardAtTheSoundsGainAndNothingOnceTheSliderIsAtIt
     // from the second frame on, only the coin sounds.
     constexpr std::size_t kFrame = 800;
     std::size_t samples = 0;
-    const float heard = PeakOf(dir / "coin.raw", samples, kFrame);
+    const float heard =
+        PeakOf(dir / "coin.raw", samples, LeadingSilence(dir / "coin.raw") + kFrame);
     ASSERT_GT(samples, 0u);
     // The script sets the sounds to -6 dB: a gain of 10^(-6/20).
     EXPECT_NEAR(heard, coin * std::pow(10.0f, -6.0f / 20.0f), 1e-4f) << "coin peak " << coin;
@@ -271,7 +284,8 @@ TEST_F(WindowRun, ACoinPickupIsHeardAtTheSoundsGainAndNothingOnceTheSliderIsAtIt
     ASSERT_EQ(RunScript(scripts / "coin_silent.script", disk + Quote(dir / "silent.raw"), ""), 0)
         << Stderr();
     // After the menu's five frames (two, the press's two, one more): nothing.
-    EXPECT_EQ(PeakOf(dir / "silent.raw", samples, 5 * kFrame), 0.0f);
+    EXPECT_EQ(PeakOf(dir / "silent.raw", samples, LeadingSilence(dir / "silent.raw") + 5 * kFrame),
+              0.0f);
     EXPECT_GT(samples, 0u);
 }
 

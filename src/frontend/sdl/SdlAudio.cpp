@@ -30,7 +30,11 @@ void SilenceAlsa() {
 
 SdlAudio::~SdlAudio() {
     {
-        std::lock_guard<std::mutex> lock(fifoLock_);
+        std::unique_lock<std::mutex> lock(fifoLock_);
+        // A script's last frames are still queued when it ends: let the device play them
+        // (a disk recording would otherwise lose its tail, by how far the device lagged).
+        if (device_ != 0 && scripted_)
+            fifoDrained_.wait_for(lock, std::chrono::seconds(2), [this] { return fifo_.empty(); });
         closing_ = true;
     }
     fifoReady_.notify_all();
@@ -105,6 +109,7 @@ void SdlAudio::Callback(void* self, Uint8* stream, int bytes) {
     std::copy(audio->fifo_.begin(), audio->fifo_.begin() + static_cast<std::ptrdiff_t>(n), out);
     audio->fifo_.erase(audio->fifo_.begin(), audio->fifo_.begin() + static_cast<std::ptrdiff_t>(n));
     std::fill(out + n, out + want, 0.0f);
+    if (audio->fifo_.empty()) audio->fifoDrained_.notify_all();
 }
 
 } // namespace desktop

@@ -62,6 +62,7 @@ class SdlAudio {
     bool scripted_ = false;
     std::mutex fifoLock_;
     std::condition_variable fifoReady_;
+    std::condition_variable fifoDrained_;
     std::deque<float> fifo_; // interleaved stereo, scripted mode
     bool closing_ = false;
     double owed_ = 0.0; // sample frames due but not yet mixed
