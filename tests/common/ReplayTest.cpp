@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +164,36 @@ TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
         EXPECT_FALSE(frontend::ParseReplay(c.text, r, error)) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
     }
+}
+
+// A replay kept from before the game's data changed is told apart from a run that went
+// another way: its level no longer starts as it did.
+TEST(Replay, ALevelThatStartsOtherwiseIsNamedBeforeTheFirstFrame) {
+    const Replay run = RecordRun(200);
+    ASSERT_FALSE(run.trail.empty());
+    EXPECT_EQ(run.trail.front().first, 0u);
+
+    namespace fs = std::filesystem;
+    const fs::path overlay = fs::path(FIVELANES_TEST_SCRATCH) / "replay-other-data";
+    fs::create_directories(overlay / "scenes");
+    std::ifstream in(fs::path(FIVELANES_ASSETS_DIR) / "scenes" / "Level1.json");
+    std::stringstream level;
+    level << in.rdbuf();
+    std::string text = level.str();
+    const std::string camera = "\"position\":[0,0,-10]";
+    ASSERT_NE(text.find(camera), std::string::npos);
+    text.replace(text.find(camera), camera.size(), "\"position\":[0,0.5,-10]");
+    std::ofstream(overlay / "scenes" / "Level1.json") << text;
+
+    frontend::BootOptions other = GameAssets();
+    other.assets.push_back(overlay);
+    frontend::GameSession fresh(other);
+    const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), run);
+    EXPECT_FALSE(result.matches);
+    EXPECT_EQ(result.frames, 0u);
+    EXPECT_NE(result.message.find("before its first frame: its level Level1 starts otherwise"),
+              std::string::npos)
+        << result.message;
 }
 
 TEST(Replay, AReplayOfAnotherGameSaysItsSceneDoesNotLoad) {

@@ -185,6 +185,8 @@ std::string WriteReplay(const Replay& r) {
         run = 0;
     };
     std::size_t nextTrail = 0;
+    for (; nextTrail < r.trail.size() && r.trail[nextTrail].first == 0; ++nextTrail)
+        out += "h 0 " + Hex(r.trail[nextTrail].second) + "\n";
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const ReplayFrame& f = r.frames[i];
         if (f.dt != dt || !f.empty()) flush();
@@ -478,8 +480,9 @@ void ReplayRecorder::FrameStarting(platform::Engine& engine, double realDt) {
         return;
     }
     const std::size_t played = replay_.frames.size();
-    if (played > 0 && played % Replay::kTrailEvery == 0)
-        replay_.trail.emplace_back(played, TrailHash(engine));
+    // The first, before any frame, tells a level that starts otherwise in this build
+    // (other game data) from a run that went another way.
+    if (played % Replay::kTrailEvery == 0) replay_.trail.emplace_back(played, TrailHash(engine));
 
     ReplayFrame f;
     f.dt = realDt;
@@ -581,6 +584,15 @@ ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
     }
 
     std::size_t nextTrail = 0;
+    if (!replay.trail.empty() && replay.trail.front().first == 0) {
+        if (TrailHash(engine) != replay.trail.front().second) {
+            result.message = "replay differs before its first frame: its level " + replay.scene +
+                             " starts otherwise in this build (the replay was recorded with "
+                             "other game data)";
+            return result;
+        }
+        nextTrail = 1;
+    }
     std::uint64_t lastGood = 0;
     for (std::size_t i = 0; i < replay.frames.size(); ++i) {
         const ReplayFrame& f = replay.frames[i];
