@@ -158,6 +158,19 @@ int main(int argc, char** argv) {
 #if defined(FIVELANES_HAVE_SDL)
     if (!opt.window.empty() && !desktop::ParseWindowSize(opt.window, windowW, windowH))
         return Usage("--window: expected WxH, such as 1280x720, got \"" + opt.window + "\"");
+    // What every window of this process takes from the command line.
+    auto windowOptions = [&] {
+        desktop::DesktopOptions desk;
+        desk.renderer = opt.renderer == "software" ? desktop::RendererChoice::Software
+                                                   : desktop::RendererChoice::Auto;
+        desk.windowWidth = windowW;
+        desk.windowHeight = windowH;
+        desk.fullscreen = opt.fullscreen;
+        desk.mute = opt.mute;
+        desk.settingsFolder = desktop::DefaultSettingsFolder();
+        desk.processStart = processStart;
+        return desk;
+    };
 #endif
     if (!opt.replay.empty()) {
         if (opt.headless) return Usage("--replay and --headless do not go together");
@@ -184,16 +197,8 @@ int main(int argc, char** argv) {
             // and an ads back end for the window that the engine never hears from (the
             // replay's ad events are all it gets). The window keeps its settings.
             platform::SimulatedAds ads([] { return platform::Reachability::None; });
-            desktop::DesktopOptions desk;
-            desk.renderer = opt.renderer == "software" ? desktop::RendererChoice::Software
-                                                       : desktop::RendererChoice::Auto;
-            desk.windowWidth = windowW;
-            desk.windowHeight = windowH;
-            desk.fullscreen = opt.fullscreen;
-            desk.mute = opt.mute;
+            desktop::DesktopOptions desk = windowOptions();
             desk.replay = &replay;
-            desk.settingsFolder = desktop::DefaultSettingsFolder();
-            desk.processStart = processStart;
             return desktop::RunDesktop(session, ads, desk);
         }
 #endif
@@ -259,18 +264,10 @@ int main(int argc, char** argv) {
         platform::SimulatedAds::Timing timing;
         timing.autoClose = false;
         platform::SimulatedAds& ads = platform::InstallDesktopServices(engine, timing);
-        desktop::DesktopOptions desk;
-        desk.renderer = opt.renderer == "software" ? desktop::RendererChoice::Software
-                                                   : desktop::RendererChoice::Auto;
-        desk.windowWidth = windowW;
-        desk.windowHeight = windowH;
-        desk.fullscreen = opt.fullscreen;
-        desk.mute = opt.mute;
+        desktop::DesktopOptions desk = windowOptions();
         desk.frames = opt.frames;
         desk.script = opt.windowScript;
-        desk.settingsFolder = desktop::DefaultSettingsFolder();
         desk.dataDir = boot.dataDir;
-        desk.processStart = processStart;
         status = desktop::RunDesktop(session, ads, desk);
 #endif
     }

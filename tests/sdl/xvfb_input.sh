@@ -10,44 +10,21 @@ set -uo pipefail
 exe=$1
 xclose=$2
 work=$3
+# shellcheck source=xvfb-lib.sh
+source "$(dirname "$0")/xvfb-lib.sh"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
 fail() {
     echo "FAIL: $*"
     [[ -f $work/game.log ]] && sed 's/^/  game: /' "$work/game.log" | tail -20
     exit 1
 }
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian: xvfb)"
-command -v xdotool >/dev/null || skip "xdotool is not installed (Debian: xdotool)"
 command -v python3 >/dev/null || skip "python3 is not installed"
-[[ -n $xclose && -x $xclose ]] || skip "x-close was not built (no Xlib headers)"
 
 rm -rf "$work"
 mkdir -p "$work"
-xpid=""
-gpid=""
-cleanup() {
-    [[ -n $gpid ]] && kill "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
-    [[ -n $xpid ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-}
-trap cleanup EXIT
 
-# A display number of Xvfb's own choosing, told through a file descriptor.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.1
-done
-[[ -s $work/display ]] || skip "Xvfb cannot start: $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -1 "$work/display")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY
+start_xvfb
 
 # Canvas centre of an object's first drawn item on a screen, from the headless `draw`.
 centre_of() { # SCENE OBJECT

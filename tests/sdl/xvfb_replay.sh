@@ -10,11 +10,9 @@ set -uo pipefail
 exe=$(realpath "$1")
 xclose=$2
 work=$3
+# shellcheck source=xvfb-lib.sh
+source "$(dirname "$0")/xvfb-lib.sh"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
 fail() {
     echo "FAIL: $*"
     for log in "$work"/*.log; do
@@ -23,19 +21,8 @@ fail() {
     exit 1
 }
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian: xvfb)"
-command -v xdotool >/dev/null || skip "xdotool is not installed (Debian: xdotool)"
-[[ -n $xclose && -x $xclose ]] || skip "x-close was not built (no Xlib headers)"
-
 rm -rf "$work"
 mkdir -p "$work/pictures" "$work/config" "$work/record"
-xpid=""
-gpid=""
-cleanup() {
-    [[ -n $gpid ]] && kill "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
-    [[ -n $xpid ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-}
-trap cleanup EXIT
 
 # Four seconds of Level2 with two swipes, recorded headless.
 printf 'seed 4\nload Level2\nuntil 1.0\nswipe up\nuntil 2.5\nswipe down\nuntil 4.0\n' \
@@ -43,18 +30,8 @@ printf 'seed 4\nload Level2\nuntil 1.0\nswipe up\nuntil 2.5\nswipe down\nuntil 4
 (cd "$work/record" && "$exe" --headless --data-dir . --record "$work/run.replay" \
     "$work/run.scenario" >"$work/record.log" 2>&1) || fail "recording the run"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.1
-done
-[[ -s $work/display ]] || skip "Xvfb cannot start: $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -1 "$work/display")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config
-export XDG_PICTURES_DIR=$work/pictures
-unset WAYLAND_DISPLAY
+start_xvfb
+export XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
 
 watch() { # LOG
     "$exe" --replay "$work/run.replay" --window 1280x720 --renderer software \
