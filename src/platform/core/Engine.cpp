@@ -434,21 +434,27 @@ void Engine::RunFrameSteps() {
     const GameObject* current = nullptr;
     bool passBy = false;
     bool anyFrameless = false;
+    // Movers are roots: their activity is their own flag, read without the walk up.
+    const auto live = [](const GameObject& o) {
+        return o.active_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy());
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        const Stepper s = steppers_[i];
+        // The list may grow (and move) under a frame step: read the entry before it runs.
+        const Stepper& s = steppers_[i];
+        Component* const c = s.component;
         if (s.object != current) {
             current = s.object;
-            passBy = !current->activeInHierarchy();
+            passBy = !live(*current);
         }
-        Component* c = s.component;
-        if (passBy || !c->started_ || !c->enabled_ || c->frameless_) continue;
+        // One test of the three flags, without a branch for each.
+        if (passBy | !c->started_ | !c->enabled_ | c->frameless_) continue;
         c->OnFrame();
         if (c->frameless_) {
             // The base's frame step: neither this component nor its kind steps again.
             c->type_->noFrameStep = true;
             anyFrameless = true;
         }
-        if (!current->activeInHierarchy()) passBy = true;
+        if (!live(*current)) passBy = true;
     }
     if (anyFrameless)
         steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(),

@@ -118,10 +118,14 @@ void ContactPhase::Refresh() {
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = entries[i];
         Bounds& b = bounds[i];
-        b.live = e.collider->enabled() && e.object->activeInHierarchy();
+        // Movers are roots: their world position is their own, read with their activity.
+        const GameObject& object = *e.object;
+        const GameObject* const parent = object.parent();
+        b.live = e.collider->enabled() && object.activeSelf() &&
+                 (parent == nullptr || parent->activeInHierarchy());
         // A collider that takes no part keeps its old bounds: they only steer the sort.
         if (!b.live) continue;
-        const Vec3 p = e.object->position();
+        const Vec3 p = parent == nullptr ? object.localPosition() : object.position();
         if (b.shape == ColliderShape::Box) {
             const auto* box = static_cast<const BoxCollider*>(e.collider);
             const float cx = p.x + box->offset.x;
