@@ -39,8 +39,12 @@ template <class V> class TimeTable {
     // and leaving it where this one ends. Level time only grows within a scene, so a
     // mover or spawner that keeps its row finds the answer at once, or one row on.
     constexpr const V* Find(float t, std::size_t& row) const {
-        // Most frames land in the same row as the last.
-        if (row < rows_.size() && Inside(row, t)) return &rows_[row].value;
+        // Most frames land in the same row as the last, and off the first row's bound.
+        if (row < rows_.size()) {
+            const TimeRow<V>& last = rows_[row];
+            if (t > last.lower && (t < last.upper || (Inclusive(row) && t <= last.upper)))
+                return &last.value;
+        }
         if (rows_.empty()) return nullptr;
         std::size_t i = row < rows_.size() ? row : 0;
         while (i + 1 < rows_.size() && Past(i, t))
