@@ -9,7 +9,8 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  address, heldMenu, launch, object, open, presetStore, serveSite, snapshot, tapObject, touch, waitFor,
+  address, heldMenu, hold, launch, object, open, openWithStore, ready, serveSite, snapshot, tapObject, touch,
+  waitFor,
 } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -47,10 +48,7 @@ test("a first visit: the splash leads to the tutorial, and a swipe moves one lan
 test("a tap on a menu button opens its level; losing focus opens the pause screen", async () => {
   const { context, page } = await launch();
   try {
-    await open(page);
-    await presetStore(page, { ShoweFirst: 1 });
-    await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
+    await openWithStore(page, { ShoweFirst: 1 });
     await waitFor(page, (s) => s.scene === "Menu", "the menu");
     await page.waitForTimeout(300);
     await tapObject(page, "Level1");
@@ -68,17 +66,14 @@ test("a tap on a menu button opens its level; losing focus opens the pause scree
 test("a purchase survives a reload", async () => {
   const { context, page } = await launch();
   try {
-    await open(page);
-    await presetStore(page, { ShoweFirst: 1, MoneyCandy: 40 });
-    await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
+    await openWithStore(page, { ShoweFirst: 1, MoneyCandy: 40 });
     await waitFor(page, (s) => s.scene === "Menu" && object(s, "Level3Entry/Buy").activeInHierarchy,
       "the menu with level 3 for sale");
     await page.waitForTimeout(300);
     await tapObject(page, "Level3Entry/Buy");
     await waitFor(page, (s) => s.store.ints.OpenLevel3 === 1, "level 3 bought");
     await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
+    await ready(page);
     const after = await waitFor(page, (s) => s.scene === "Menu", "the menu again");
     assert.equal(after.store.ints.OpenLevel3, 1);
     assert.equal(after.store.ints.MoneyCandy, 10);
@@ -98,7 +93,7 @@ test("a damaged store is set aside and its backup read, as on disk", async () =>
         JSON.stringify({ format: 1, ints: { ShoweFirst: 1, MoneyGold: 7 }, floats: {} }));
     });
     await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
+    await ready(page);
     const s = await waitFor(page, (s) => s.scene === "Menu", "the menu from the backup");
     assert.equal(s.store.ints.MoneyGold, 7);
     const aside = await page.evaluate(() => Object.keys(localStorage)
@@ -122,7 +117,7 @@ test("after the first load the page loads and plays with the network off", async
     });
     await context.setOffline(true);
     await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
+    await ready(page);
     await waitFor(page, (s) => s.scene === "First", "the tutorial, offline");
     // Really offline: what the offline copy does not hold cannot be had.
     assert.equal(await page.evaluate(() => fetch("not-in-the-site.txt").then(() => "fetched", () => "offline")),
@@ -140,11 +135,8 @@ test("after the first load the page loads and plays with the network off", async
 test("the menu looks exactly like its reference", async () => {
   const { context, page } = await launch();
   try {
-    await open(page);
-    await presetStore(page, { ShoweFirst: 1 });
-    await page.reload();
-    await page.evaluate(() => window.fivelanes.ready);
-    await page.evaluate(() => window.fivelanes.hold());
+    await openWithStore(page, { ShoweFirst: 1 });
+    await hold(page);
     const scene = await page.evaluate(() => {
       for (let i = 0; i < 600 && window.fivelanes.snapshot().scene !== "Menu"; i++)
         window.fivelanes.step(1);

@@ -434,17 +434,13 @@ void Engine::RunFrameSteps() {
     const GameObject* current = nullptr;
     bool passBy = false;
     bool anyFrameless = false;
-    // Movers are roots: their activity is their own flag, read without the walk up.
-    const auto live = [](const GameObject& o) {
-        return o.active_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy());
-    };
     for (std::size_t i = 0; i < count; ++i) {
         // The list may grow (and move) under a frame step: read the entry before it runs.
         const Stepper& s = steppers_[i];
         Component* const c = s.component;
         if (s.object != current) {
             current = s.object;
-            passBy = !live(*current);
+            passBy = !current->activeInHierarchy();
         }
         // One test of the three flags, without a branch for each.
         if (passBy | !c->started_ | !c->enabled_ | c->frameless_) continue;
@@ -454,7 +450,7 @@ void Engine::RunFrameSteps() {
             c->type_->noFrameStep = true;
             anyFrameless = true;
         }
-        if (!live(*current)) passBy = true;
+        if (!current->activeInHierarchy()) passBy = true;
     }
     if (anyFrameless)
         steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(),

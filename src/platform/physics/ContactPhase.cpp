@@ -118,14 +118,11 @@ void ContactPhase::Refresh() {
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = entries[i];
         Bounds& b = bounds[i];
-        // Movers are roots: their world position is their own, read with their activity.
         const GameObject& object = *e.object;
-        const GameObject* const parent = object.parent();
-        b.live = e.collider->enabled() && object.activeSelf() &&
-                 (parent == nullptr || parent->activeInHierarchy());
+        b.live = e.collider->enabled() && object.activeInHierarchy();
         // A collider that takes no part keeps its old bounds: they only steer the sort.
         if (!b.live) continue;
-        const Vec3 p = parent == nullptr ? object.localPosition() : object.position();
+        const Vec3 p = object.position();
         if (b.shape == ColliderShape::Box) {
             const auto* box = static_cast<const BoxCollider*>(e.collider);
             const float cx = p.x + box->offset.x;
