@@ -693,10 +693,8 @@ void AssetLibrary::ShareFrom(std::shared_ptr<const AssetLibrary> frozen) {
 }
 
 const SceneDef* AssetLibrary::SharedScene(std::string_view name) const {
-    if (!shared_) return nullptr;
-    if (auto it = shared_->scenes_.find(name); it != shared_->scenes_.end())
-        return it->second.get();
-    return shared_->SharedScene(name);
+    const auto* def = InShared(&AssetLibrary::scenes_, name);
+    return def != nullptr ? def->get() : nullptr;
 }
 
 const TemplateDef* AssetLibrary::SharedTemplate(std::string_view name) const {
@@ -896,11 +894,10 @@ std::optional<fs::path> AssetLibrary::SoundFile(std::string_view name) const {
 
 bool AssetLibrary::CheckSound(std::string_view name, std::vector<LoadError>& errors) const {
     auto it = soundChecks_.find(name);
-    for (const AssetLibrary* lib = shared_.get(); it == soundChecks_.end() && lib != nullptr;
-         lib = lib->shared_.get())
-        if (auto found = lib->soundChecks_.find(name); found != lib->soundChecks_.end()) {
-            errors.insert(errors.end(), found->second.begin(), found->second.end());
-            return found->second.empty();
+    if (it == soundChecks_.end())
+        if (const auto* shared = InShared(&AssetLibrary::soundChecks_, name)) {
+            errors.insert(errors.end(), shared->begin(), shared->end());
+            return shared->empty();
         }
     if (it == soundChecks_.end()) {
         std::vector<LoadError> found;
@@ -921,9 +918,7 @@ bool AssetLibrary::ReadJson(const fs::path& file, json& out, std::string& error)
 }
 
 const bool* AssetLibrary::SharedAsset(std::string_view key) const {
-    for (const AssetLibrary* lib = shared_.get(); lib != nullptr; lib = lib->shared_.get())
-        if (auto it = lib->assetCache_.find(key); it != lib->assetCache_.end()) return &it->second;
-    return nullptr;
+    return InShared(&AssetLibrary::assetCache_, key);
 }
 
 bool AssetLibrary::HasSprite(std::string_view name) const {
@@ -949,9 +944,7 @@ bool AssetLibrary::HasSound(std::string_view name) const {
 
 std::string AssetLibrary::SpriteProblem(std::string_view name) const {
     if (auto it = spriteProblems_.find(name); it != spriteProblems_.end()) return it->second;
-    for (const AssetLibrary* lib = shared_.get(); lib != nullptr; lib = lib->shared_.get())
-        if (auto it = lib->spriteProblems_.find(name); it != lib->spriteProblems_.end())
-            return it->second;
+    if (const std::string* shared = InShared(&AssetLibrary::spriteProblems_, name)) return *shared;
     const auto file = SpriteFile(name);
     std::string problem = file ? CheckSpriteFile(*this, file->string())
                                : "no sprite named \"" + std::string(name) + "\"";

@@ -72,6 +72,14 @@ class AssetLibrary {
   private:
     friend class SceneParser;
     // What the shared library holds for the name, found without touching its caches.
+    // The entry under `key` in `map` of the first library down the shared chain that
+    // has one.
+    template <typename Map>
+    const typename Map::mapped_type* InShared(Map AssetLibrary::*map, std::string_view key) const {
+        for (const AssetLibrary* lib = shared_.get(); lib != nullptr; lib = lib->shared_.get())
+            if (auto it = (lib->*map).find(key); it != (lib->*map).end()) return &it->second;
+        return nullptr;
+    }
     const SceneDef* SharedScene(std::string_view name) const;
     const TemplateDef* SharedTemplate(std::string_view name) const;
     const bool* SharedAsset(std::string_view key) const;
