@@ -86,10 +86,11 @@ int main(int argc, char** argv) {
         const platform::SoundClip& clip = bank.Get(i);
         if (!names.empty() && std::find(names.begin(), names.end(), clip.name) == names.end())
             continue;
-        std::vector<platform::Sample> samples = clip.samples;
+        const std::vector<platform::Sample> once = clip.Flat();
+        std::vector<platform::Sample> samples = once;
         if (clip.music) { // twice round, the first time as it starts
             std::copy(clip.intro.begin(), clip.intro.end(), samples.begin());
-            samples.insert(samples.end(), clip.samples.begin(), clip.samples.end());
+            samples.insert(samples.end(), once.begin(), once.end());
         }
         const auto file = outDir / (clip.name + ".wav");
         if (!WriteWav(file, samples)) {

@@ -179,7 +179,7 @@ TEST_F(MixerTest, StopEndsOnlyThatSourceAndALoopingPlayReplacesTheSourcesLastOne
 TEST_F(MixerTest, LoopingMusicGoesOnPastItsEndWithoutAClick) {
     Mixer m(bank);
     m.Play(music, AudioClip{"song"}, true);
-    const std::size_t length = bank.Find("song")->samples.size();
+    const std::size_t length = bank.Find("song")->length;
     const auto out = Pull(m, 3.0 * static_cast<double>(length) / kRate);
     EXPECT_EQ(m.activeVoices(), 1u);
     float step = 0.0f;
@@ -188,6 +188,32 @@ TEST_F(MixerTest, LoopingMusicGoesOnPastItsEndWithoutAClick) {
     // A sine at 330 Hz and 0.5 moves at most this far in a sample, seams included.
     EXPECT_LT(step, 2.0f * 3.14159f * 330.0f / kRate * 0.5f * 1.05f);
     EXPECT_GT(std::fabs(out[2 * (length + 10)]), 0.0f);
+}
+
+TEST_F(MixerTest, ASongPlaysItsKeptRowsInOrderRoundAndRound) {
+    platform::MusicDesc m;
+    std::vector<platform::LoadError> errors;
+    ASSERT_TRUE(platform::DecodeMusic(nlohmann::json::parse(R"({
+        "tempo": 240, "instruments": {"i": {"wave": "sine", "sustain": 0.02, "volume": 0.5}},
+        "patterns": [{"channels": [{"instrument": "i", "rows": ["C4", ".", "E4", "."]}]},
+                     {"channels": [{"instrument": "i", "rows": ["G4", "C4", ".", "."]}]}],
+        "order": [0, 1, 0, 0, 1], "loop": true})"),
+                                      "song.json", m, errors));
+    bank.Add("repeats", m);
+    const platform::SoundClip& clip = *bank.Find("repeats");
+    ASSERT_TRUE(clip.intro.empty());
+    ASSERT_GT(clip.pieces.size(), 2u);
+    ASSERT_LT(clip.samples.size(), clip.length / 2);
+    const std::vector<platform::Sample> flat = clip.Flat();
+    ASSERT_EQ(flat.size(), clip.length);
+
+    Mixer mixer(bank);
+    mixer.Play(music, AudioClip{"repeats"}, true);
+    const auto out = Pull(mixer, 2.5 * static_cast<double>(clip.length) / kRate);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < out.size() / 2; ++i)
+        if (out[2 * i] != static_cast<float>(flat[i % flat.size()]) * kStep) ++wrong;
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(MixerTest, ManyVoicesStayInsideTheRange) {
@@ -234,7 +260,7 @@ TEST_F(EngineTest, TheBankHoldsSoundsAndMusicAndSoundsComeFirst) {
     ASSERT_EQ(bank.size(), 2u);
     ASSERT_NE(bank.Find("tune"), nullptr);
     EXPECT_TRUE(bank.Find("tune")->music);
-    EXPECT_EQ(bank.Find("tune")->samples.size(), 4u * 6000u);
+    EXPECT_EQ(bank.Find("tune")->length, 4u * 6000u);
     ASSERT_NE(bank.Find("beep"), nullptr);
     EXPECT_FALSE(bank.Find("beep")->music);
     EXPECT_EQ(bank.Find("beep")->samples.size(), 4800u); // 0.1 s of sustain

@@ -43,8 +43,9 @@ MusicDesc Song(const json& j) {
 
 // A song's samples as numbers (the synthesiser keeps them in 16 bits).
 void RenderSong(const MusicDesc& m, std::vector<float>& out, std::vector<float>& intro) {
-    std::vector<platform::Sample> s, i;
-    platform::RenderMusic(m, s, i);
+    platform::ClipSamples song;
+    platform::RenderMusic(m, song);
+    const std::vector<platform::Sample> s = song.Flat(), &i = song.intro;
     auto value = [](platform::Sample x) { return static_cast<float>(x) * platform::kSampleUnit; };
     out.resize(s.size());
     std::transform(s.begin(), s.end(), out.begin(), value);
@@ -232,6 +233,12 @@ TEST(SynthTest, ASongIsTheSumOfItsNotes) {
     for (std::size_t i = 0; i < song.size(); ++i)
         worst = std::max(worst, std::fabs(song[i] - expected[i]));
     EXPECT_LT(worst, 1.5f * platform::kSampleUnit);
+
+    // The second and third rounds sound as the first: their rows are kept once.
+    platform::ClipSamples kept;
+    platform::RenderMusic(m, kept);
+    EXPECT_EQ(kept.length, song.size());
+    EXPECT_LE(kept.samples.size(), 8u * 6000u);
 }
 
 TEST(SynthTest, ANewNoteCutsTheLastOneWithoutAClick) {

@@ -48,7 +48,7 @@ Mixer::Voice& Mixer::FreeVoice() {
 
 void Mixer::Play(const AudioSource& source, const AudioClip& clip, bool loop) {
     const SoundClip* found = bank_.Find(clip.name);
-    if (found == nullptr || found->samples.empty()) return;
+    if (found == nullptr || found->length == 0) return;
     if (loop)
         for (Voice& v : voices_)
             if (v.clip != nullptr && v.source == &source && v.loop) v.stopping = true;
@@ -123,19 +123,27 @@ float Mixer::TargetOf(const Voice& v) const {
 
 void Mixer::MixVoice(Voice& v, float* out, std::size_t frames) {
     const SoundClip& clip = *v.clip;
-    const std::size_t length = clip.samples.size();
+    const std::size_t length = clip.length;
     std::size_t done = 0;
     while (done < frames) {
         if (v.rampLeft == 0 && v.gain == 0.0f) {
             if (v.stopping) break;
             if (v.paused) return; // held where it is until resumed
         }
-        const bool intro = v.firstPass && v.pos < clip.intro.size();
-        const Sample* src = intro ? clip.intro.data() : clip.samples.data();
-        const std::size_t end = intro ? clip.intro.size() : length;
+        const Sample* s = clip.samples.data() + v.pos;
+        std::size_t end = length;
+        if (v.firstPass && v.pos < clip.intro.size()) {
+            s = clip.intro.data() + v.pos;
+            end = clip.intro.size();
+        } else if (!clip.pieces.empty()) {
+            while (v.pos >= v.pieceStart + clip.pieces[v.piece].count)
+                v.pieceStart += clip.pieces[v.piece++].count;
+            const Piece& piece = clip.pieces[v.piece];
+            s = clip.samples.data() + piece.from + (v.pos - v.pieceStart);
+            end = v.pieceStart + piece.count;
+        }
         std::size_t n = std::min(end - v.pos, frames - done);
         float* dst = out + 2 * done;
-        const Sample* s = src + v.pos;
         if (v.rampLeft > 0) {
             n = std::min(n, v.rampLeft);
             float g = v.gain;
@@ -159,7 +167,7 @@ void Mixer::MixVoice(Voice& v, float* out, std::size_t frames) {
         done += n;
         if (v.pos >= length) {
             if (!v.loop || v.stopping) break;
-            v.pos = 0;
+            v.pos = v.piece = v.pieceStart = 0;
             v.firstPass = false;
         }
     }

@@ -63,7 +63,9 @@ class Mixer : public AudioOutput {
     struct Voice {
         const void* source = nullptr;
         const SoundClip* clip = nullptr; // nullptr: the voice is free
-        std::size_t pos = 0;
+        std::size_t pos = 0;             // in the clip, once round
+        std::size_t piece = 0;           // of a song's pieces, the one `pos` is in or before
+        std::size_t pieceStart = 0;
         std::uint64_t serial = 0; // start order, to pick the oldest
         Group group = kSounds;
         bool loop = false;

@@ -78,16 +78,18 @@ void SoundBank::Add(const std::string& name, const SoundDesc& sound) {
     SoundClip& clip = Slot(name);
     clip.music = false;
     clip.intro.clear();
+    clip.pieces.clear();
     std::vector<float> samples;
     RenderSound(sound, samples);
     clip.samples.resize(samples.size());
     std::transform(samples.begin(), samples.end(), clip.samples.begin(), ToSample);
+    clip.length = clip.samples.size();
 }
 
 void SoundBank::Add(const std::string& name, const MusicDesc& song) {
     SoundClip& clip = Slot(name);
     clip.music = true;
-    RenderMusic(song, clip.samples, clip.intro);
+    RenderMusic(song, clip);
 }
 
 const SoundClip* SoundBank::Find(std::string_view name) const {

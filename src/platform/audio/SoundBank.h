@@ -15,12 +15,8 @@ namespace platform {
 class AssetLibrary;
 struct LoadError;
 
-struct SoundClip {
+struct SoundClip : ClipSamples { // 48 kHz mono, in steps of kSampleUnit
     std::string name;
-    std::vector<Sample> samples; // mono, 48 kHz, steps of kSampleUnit
-    // A looping song: its first samples as they sound the first time round, before the
-    // tails of its last notes ring into them (see RenderMusic). Empty otherwise.
-    std::vector<Sample> intro;
     bool music = false;
 };
 

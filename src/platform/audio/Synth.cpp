@@ -465,9 +465,19 @@ void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
     env.Add(0, out.size(), wave.data(), out.data());
 }
 
-void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<Sample>& intro) {
-    out.clear();
-    intro.clear();
+std::vector<Sample> ClipSamples::Flat() const {
+    if (pieces.empty()) return samples;
+    std::vector<Sample> flat;
+    flat.reserve(length);
+    for (const Piece& p : pieces)
+        flat.insert(flat.end(), samples.begin() + p.from, samples.begin() + p.from + p.count);
+    return flat;
+}
+
+void RenderMusic(const MusicDesc& music, ClipSamples& song) {
+    song = ClipSamples{};
+    std::vector<Sample>& out = song.samples;
+    std::vector<Sample>& intro = song.intro;
     const std::size_t rowSamples = static_cast<std::size_t>(music.SamplesPerRow(kSynthRate));
     const std::size_t period = static_cast<std::size_t>(music.TotalRows()) * rowSamples;
     if (period == 0) return;
@@ -551,12 +561,20 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
                      [](const Play& a, const Play& b) { return a.start < b.start; });
 
     // Row by row into 16-bit samples, each written once. A row whose notes are the same
-    // as an earlier row's, at the same places in them, sounds the same: it is copied
-    // (songs repeat their patterns, and their patterns their bars).
+    // as an earlier row's, at the same places in them, sounds the same: the song plays
+    // that row's samples again.
     const std::size_t tail = music.loop ? end - period : 0;
     const std::size_t length = music.loop ? period : end;
+    song.length = length;
     // Filled by appending, so that no sample is written twice (zeroed first, say).
     out.reserve(length);
+    auto play = [&](std::size_t from, std::size_t count) {
+        if (!song.pieces.empty() && song.pieces.back().from + song.pieces.back().count == from)
+            song.pieces.back().count += static_cast<std::uint32_t>(count);
+        else
+            song.pieces.push_back(
+                {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(count)});
+    };
     intro.resize(std::min(tail, period));
     float block[kBlock];
     Sample samples[kBlock];
@@ -564,7 +582,7 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
     // One sweep per time round the loop (more than one only when tails outlast the song).
     std::vector<Sweep> rounds((tail + period - 1) / period, Sweep(plays));
     using Sign = std::array<std::int64_t, 6>;
-    std::map<std::vector<Sign>, std::size_t> seen; // what a row plays -> its first sample
+    std::map<std::vector<Sign>, std::size_t> seen; // what a row plays -> where it is kept
     std::vector<Sign> sign;
     std::vector<const Play*> live;
     std::size_t next = 0;
@@ -583,17 +601,13 @@ void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<S
                                 static_cast<std::int64_t>(p->env.cut),
                                 static_cast<std::int64_t>(p->env.length)});
             std::sort(sign.begin() + 1, sign.end());
-            auto [it, fresh] = seen.emplace(sign, r0);
+            auto [it, fresh] = seen.emplace(sign, out.size());
             if (!fresh) {
-                for (std::size_t b0 = r0; b0 < r1; b0 += kBlock) {
-                    const std::size_t n = std::min(kBlock, r1 - b0);
-                    const Sample* from = out.data() + (it->second + (b0 - r0));
-                    std::copy(from, from + n, samples);
-                    out.insert(out.end(), samples, samples + n);
-                }
+                play(it->second, r1 - r0);
                 continue;
             }
         }
+        play(out.size(), r1 - r0);
         for (std::size_t b0 = r0; b0 < r1; b0 += kBlock) {
             const std::size_t n = std::min(kBlock, r1 - b0);
             std::fill(block, block + n, 0.0f);

@@ -25,10 +25,31 @@ inline Sample ToSample(float v) {
 // The whole sound: attack + decay + sustain + release seconds of samples in -1..1.
 void RenderSound(const SoundDesc& sound, std::vector<float>& out);
 
+// A stretch of a clip's samples: samples[from, from + count).
+struct Piece {
+    std::uint32_t from = 0;
+    std::uint32_t count = 0;
+};
+
+// What a clip plays. A song keeps each row that sounds the same as an earlier one only
+// once (songs repeat their patterns, and their patterns their bars): it plays `pieces`
+// of `samples` in turn. A sound plays its samples in order and has no pieces.
+struct ClipSamples {
+    std::vector<Sample> samples;
+    std::vector<Piece> pieces;
+    // A looping song: its first samples as they sound the first time round, before the
+    // tails of its last notes ring into them. Empty otherwise.
+    std::vector<Sample> intro;
+    std::size_t length = 0; // samples played once round
+
+    // Once round in order, as a listener hears it after the first time (tools, tests).
+    std::vector<Sample> Flat() const;
+};
+
 // A song. A looping song comes out as one period whose end joins its start (the tails
 // of the last notes ring on into its first samples) and, in `intro`, the first samples
 // as they sound the first time, before anything rang. A song that does not loop comes
 // out whole, its last notes' tails included, and `intro` is empty.
-void RenderMusic(const MusicDesc& music, std::vector<Sample>& out, std::vector<Sample>& intro);
+void RenderMusic(const MusicDesc& music, ClipSamples& out);
 
 } // namespace platform
