@@ -13,6 +13,17 @@
 #include <emmintrin.h>
 #endif
 
+// Where the processor has them, the loops over samples run on vectors twice as wide (the
+// function is made twice, and picked at the first call). Sample for sample the same:
+// every loop works element by element, and no multiply is fused with its add.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define FIVELANES_WIDE __attribute__((target_clones("avx2", "default"), flatten))
+#define FIVELANES_HAS_WIDE 1
+#include <immintrin.h>
+#else
+#define FIVELANES_WIDE
+#endif
+
 namespace platform {
 
 namespace {
@@ -296,7 +307,7 @@ void AddTriangle(const Envelope& env, const SoundDesc& d, std::uint32_t step, st
 // the volume. Block by block: first every sample's phase (for a steady note straight
 // from its index; for one that slides or wobbles, its frequency and then a running
 // sum), then the wave at those phases.
-void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
+FIVELANES_WIDE void Oscillate(const SoundDesc& d, float freq, float* out, std::size_t n) {
     const std::uint32_t step = PhaseStep(freq);
     if (Steady(d)) {
         for (std::size_t b0 = 0; b0 < n; b0 += kBlock)
@@ -399,7 +410,7 @@ class Sweep {
     explicit Sweep(const std::vector<Play>& plays) : plays_(plays) {}
 
     // Adds samples [at, at + n) of the song (n <= kBlock) into block[0, n).
-    void Add(std::size_t at, std::size_t n, float* block) {
+    FIVELANES_WIDE void Add(std::size_t at, std::size_t n, float* block) {
         const std::size_t end = at + n;
         while (next_ < plays_.size() && plays_[next_].start < end)
             active_.push_back(&plays_[next_++]);
@@ -432,8 +443,37 @@ class Sweep {
     std::vector<const Play*> active_;
 };
 
+#if defined(FIVELANES_HAS_WIDE)
+// Eight of Store's steps on AVX2.
+__attribute__((target("avx2"))) inline __m256i StepsWide(const float* from) {
+    const __m256 v = _mm256_max_ps(
+        _mm256_min_ps(_mm256_mul_ps(_mm256_loadu_ps(from), _mm256_set1_ps(1.0f / kSampleUnit)),
+                      _mm256_set1_ps(32767.0f)),
+        _mm256_set1_ps(-32767.0f));
+    const __m256 half = _mm256_or_ps(_mm256_set1_ps(0.5f), _mm256_and_ps(v, _mm256_set1_ps(-0.0f)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+}
+
+// Store on AVX2, sixteen at a time; returns how many it stored.
+__attribute__((target("avx2"))) std::size_t StoreWide(const float* block, std::size_t n,
+                                                      Sample* out) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        // The pack works within each half of the register: put the halves back in order.
+        const __m256i packed = _mm256_packs_epi32(StepsWide(block + i), StepsWide(block + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+#endif
+
 void Store(const float* block, std::size_t n, Sample* out) {
     std::size_t i = 0;
+#if defined(FIVELANES_HAS_WIDE)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) i = StoreWide(block, n, out);
+#endif
 #if defined(__SSE2__)
     // Eight at a time, exactly as ToSample does it: scaled, held at full scale (NaN
     // included), rounded half away from zero, then packed to 16 bits, which the hold makes
@@ -457,7 +497,7 @@ void Store(const float* block, std::size_t n, Sample* out) {
 
 } // namespace
 
-void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
+FIVELANES_WIDE void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
     const Envelope env = MakeEnvelope(sound, kNoCut, kNoCut);
     std::vector<float> wave(env.length);
     Oscillate(sound, sound.freq, wave.data(), wave.size());
