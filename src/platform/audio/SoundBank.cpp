@@ -82,7 +82,7 @@ void SoundBank::Add(const std::string& name, const SoundDesc& sound) {
     std::vector<float> samples;
     RenderSound(sound, samples);
     clip.samples.resize(samples.size());
-    std::transform(samples.begin(), samples.end(), clip.samples.begin(), ToSample);
+    ToSamples(samples.data(), samples.size(), clip.samples.data());
     clip.length = clip.samples.size();
 }
 

@@ -265,20 +265,27 @@ bool DecodeMusic(const json& j, const std::string& file, MusicDesc& out,
                     p.Add(cplace + ".rows", "expected [\"C4\", \"-\", \".\", ...]");
                     continue;
                 }
+                // Songs hold thousands of rows: a row's place is spelt out only when it is
+                // wrong.
+                const std::string none;
+                channel.rows.reserve(rows->size());
                 for (std::size_t ri = 0; ri < rows->size(); ++ri) {
                     const json& r = (*rows)[ri];
-                    const std::string rplace = cplace + ".rows[" + std::to_string(ri) + "]";
-                    const std::string text = r.is_string() ? r.get<std::string>() : std::string();
+                    const std::string& text =
+                        r.is_string() ? r.get_ref<const std::string&>() : none;
+                    auto rplace = [&] { return cplace + ".rows[" + std::to_string(ri) + "]"; };
                     int note = 0;
-                    if (text == "-") {
+                    if (text.size() == 1 && text[0] == '-') {
                         channel.rows.push_back(MusicDesc::kHold);
-                    } else if (text == ".") {
+                    } else if (text.size() == 1 && text[0] == '.') {
                         channel.rows.push_back(MusicDesc::kSilence);
                     } else if (!ParseNote(text, note)) {
-                        p.Add(rplace, "expected a note (\"C4\", \"F#3\", \"Bb2\"), \"-\" or \".\"");
+                        p.Add(rplace(),
+                              "expected a note (\"C4\", \"F#3\", \"Bb2\"), \"-\" or \".\"");
                         channel.rows.push_back(MusicDesc::kSilence);
                     } else if (note < MusicDesc::kLowestNote || note > MusicDesc::kHighestNote) {
-                        p.Add(rplace, "note " + text + " is outside the instrument's range C0..B8");
+                        p.Add(rplace(),
+                              "note " + text + " is outside the instrument's range C0..B8");
                         channel.rows.push_back(MusicDesc::kSilence);
                     } else {
                         channel.rows.push_back(note);

@@ -497,6 +497,10 @@ void Store(const float* block, std::size_t n, Sample* out) {
 
 } // namespace
 
+void ToSamples(const float* samples, std::size_t n, Sample* out) {
+    Store(samples, n, out);
+}
+
 FIVELANES_WIDE void RenderSound(const SoundDesc& sound, std::vector<float>& out) {
     const Envelope env = MakeEnvelope(sound, kNoCut, kNoCut);
     std::vector<float> wave(env.length);

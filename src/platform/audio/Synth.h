@@ -24,6 +24,8 @@ inline Sample ToSample(float v) {
 
 // The whole sound: attack + decay + sustain + release seconds of samples in -1..1.
 void RenderSound(const SoundDesc& sound, std::vector<float>& out);
+// samples[0, n) as ToSample makes them, many at a time.
+void ToSamples(const float* samples, std::size_t n, Sample* out);
 
 // A stretch of a clip's samples: samples[from, from + count).
 struct Piece {
