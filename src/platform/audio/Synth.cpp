@@ -360,10 +360,10 @@ FIVELANES_WIDE void Oscillate(const SoundDesc& d, float freq, float* out, std::s
                 const std::uint32_t step = chunkInc[c];
                 const std::size_t j0 = c * kControl, count = std::min(kControl, m - j0);
                 for (std::size_t k = 0; k < count; ++k) {
-                    ph[j0 + k] = phase;
+                    ph[j0 + k] = phase + step * static_cast<std::uint32_t>(k);
                     rdt[j0 + k] = chunkRdt[c];
-                    phase += step;
                 }
+                phase += step * static_cast<std::uint32_t>(count);
             }
         }
         float* o = out + b0;
