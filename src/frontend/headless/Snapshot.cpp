@@ -256,7 +256,9 @@ bool NextSegment(std::string_view path, std::size_t i, std::size_t& end, Segment
     const auto open = segment.find('[');
     if (open == std::string_view::npos) return true;
     if (segment.back() != ']') {
-        error.assign("\"").append(segment).append("\": a selector ends with ']'");
+        // Begun as one character, not a string literal: g++ 12 at -O3 warns of a copy of
+        // impossible length in the literal's assignment.
+        error.assign(1, '"').append(segment).append("\": a selector ends with ']'");
         return false;
     }
     out.key = segment.substr(0, open);
