@@ -9,14 +9,6 @@ void Coin::Register(platform::Registry& registry) {
     RegisterAs<Coin>(registry, "Coin");
 }
 
-void Coin::OnStart() {
-    player = engine().FindWithTag("Player");
-}
-
-void Coin::OnFrame() {
-    ScheduledMoverStep(*this, player, coinSpeed, speedGrowth, *schedule_, scheduleRow_);
-}
-
 void Coin::OnContact(std::string_view otherTag) {
     if (otherTag == "Player") {
         engine().Spawn(coinEffect, gameObject().position());

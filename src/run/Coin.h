@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
 #include "platform/scene/Registry.h"
+#include "run/Mover.h"
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
@@ -16,36 +17,28 @@ namespace game {
 // tag alone says which currency it pays, and the paying is the character's business; the
 // coin only shows its effect and leaves when the character touches it, and leaves unpaid
 // when it runs into a hazard or a "Wall".
-class Coin : public platform::Component {
+class Coin : public ScheduledMover {
   public:
     platform::TemplateRef coinEffect;
-    float speedGrowth = 0.0f;
 
     Coin() : Coin(kStandardSpeed) {}
 
     static void Register(platform::Registry& registry);
 
   protected:
-    explicit Coin(const TimeTable<SpeedStep>& schedule) : schedule_(&schedule) {}
+    explicit Coin(const TimeTable<SpeedStep>& schedule) : ScheduledMover(schedule) {}
     template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
 
-    void OnStart() override;
-    void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
-
-  private:
-    const TimeTable<SpeedStep>* schedule_;
-    std::size_t scheduleRow_ = 0;
-    platform::ObjectRef player;
-    float coinSpeed = 0.0f;
 };
 
 template <class T> void Coin::RegisterAs(platform::Registry& registry, const char* name) {
     registry.Add<T>(name)
         .field("coinEffect", &Coin::coinEffect)
         .state("player", &Coin::player)
-        .state("coinSpeed", &Coin::coinSpeed)
-        .field("speedGrowth", &Coin::speedGrowth);
+        .state("coinSpeed", &Coin::speed)
+        .field("speedGrowth", &Coin::speedGrowth)
+        .frameBatch(&ScheduledMover::StepBatch);
 }
 
 } // namespace game

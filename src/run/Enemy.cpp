@@ -12,14 +12,6 @@ void Enemy::Register(platform::Registry& registry) {
     RegisterAs<Enemy>(registry, "Enemy");
 }
 
-void Enemy::OnStart() {
-    player = engine().FindWithTag("Player");
-}
-
-void Enemy::OnFrame() {
-    ScheduledMoverStep(*this, player, enemySpeed, speedGrowth, *schedule_, scheduleRow_);
-}
-
 void Enemy::OnContact(std::string_view otherTag) {
     if (otherTag == "Player") {
         SpawnEffect();

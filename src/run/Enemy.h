@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handles.h"
 #include "platform/scene/Registry.h"
+#include "run/Mover.h"
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
@@ -16,34 +17,27 @@ namespace game {
 // A hazard of the standard levels (tag "Enemy"): scrolls left at its base speed times the
 // standard speed schedule; touching the character costs `damage` hearts, touching a
 // "Wall" or the shield only takes the hazard out of play.
-class Enemy : public platform::Component {
+class Enemy : public ScheduledMover {
   public:
     platform::TemplateRef effect;
-    float speedGrowth = 0.0f; // base speed; the schedule multiplies it
 
     Enemy() : Enemy(kStandardSpeed) {}
 
     static void Register(platform::Registry& registry);
 
   protected:
-    explicit Enemy(const TimeTable<SpeedStep>& schedule) : schedule_(&schedule) {}
+    explicit Enemy(const TimeTable<SpeedStep>& schedule) : ScheduledMover(schedule) {}
     // The fields, state and steps that the final-level twin shares.
     template <class T> static void RegisterAs(platform::Registry& registry, const char* name);
 
-    void OnStart() override;
-    void OnFrame() override;
     void OnContact(std::string_view otherTag) override;
 
   private:
     void SpawnEffect();
 
-    const TimeTable<SpeedStep>* schedule_;
-    std::size_t scheduleRow_ = 0;
-    platform::ObjectRef player;
     // A shield contact zeroes it, so that a character contact later in the same frame
     // costs nothing; any contact with an unrelated object sets it back to 1.
     std::int32_t damage = 1;
-    float enemySpeed = 0.0f;
 };
 
 template <class T> void Enemy::RegisterAs(platform::Registry& registry, const char* name) {
@@ -51,8 +45,9 @@ template <class T> void Enemy::RegisterAs(platform::Registry& registry, const ch
         .field("effect", &Enemy::effect)
         .state("player", &Enemy::player)
         .state("damage", &Enemy::damage)
-        .state("enemySpeed", &Enemy::enemySpeed)
-        .field("speedGrowth", &Enemy::speedGrowth);
+        .state("enemySpeed", &Enemy::speed)
+        .field("speedGrowth", &Enemy::speedGrowth)
+        .frameBatch(&ScheduledMover::StepBatch);
 }
 
 } // namespace game

@@ -186,7 +186,7 @@ Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
             (object.id_ < steppers_.back().id ||
              (object.id_ == steppers_.back().id && index < steppers_.back().index)))
             steppersUnordered_ = true;
-        steppers_.push_back({&ref, &object, object.id_, index});
+        steppers_.push_back({&ref, &object, object.id_, index, type.frameBatch});
     }
     if (auto* collider = dynamic_cast<Collider*>(&ref)) contacts_.Add(*collider);
     object.components_.push_back(std::move(c));
@@ -424,7 +424,7 @@ void Engine::RunFrameSteps() {
         // A component came to an object older than the newest one (tools and tests add
         // components to live objects): back to creation order, then place on the object.
         std::stable_sort(steppers_.begin(), steppers_.end(),
-                         [](const Stepper& a, const Stepper& b) {
+                         [](const FrameStepEntry& a, const FrameStepEntry& b) {
                              return a.id != b.id ? a.id < b.id : a.index < b.index;
                          });
         steppersUnordered_ = false;
@@ -434,9 +434,22 @@ void Engine::RunFrameSteps() {
     const GameObject* current = nullptr;
     bool passBy = false;
     bool anyFrameless = false;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count;) {
         // The list may grow (and move) under a frame step: read the entry before it runs.
-        const Stepper& s = steppers_[i];
+        const FrameStepEntry& s = steppers_[i];
+        if (s.batch != nullptr) {
+            // The run of entries that share this batch step goes to it whole; each entry
+            // there is tested as its turn comes, as here.
+            const FrameBatchStep step = s.batch;
+            std::size_t end = i + 1;
+            while (end < count && steppers_[end].batch == step)
+                ++end;
+            step(FrameBatch(*this, steppers_, i, end));
+            i = end;
+            current = nullptr;
+            continue;
+        }
+        ++i;
         Component* const c = s.component;
         if (s.object != current) {
             current = s.object;
@@ -453,9 +466,10 @@ void Engine::RunFrameSteps() {
         if (!current->activeInHierarchy()) passBy = true;
     }
     if (anyFrameless)
-        steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(),
-                                       [](const Stepper& s) { return s.component->frameless_; }),
-                        steppers_.end());
+        steppers_.erase(
+            std::remove_if(steppers_.begin(), steppers_.end(),
+                           [](const FrameStepEntry& s) { return s.component->frameless_; }),
+            steppers_.end());
 }
 
 void Engine::RunDelayed() {
@@ -515,7 +529,7 @@ void Engine::EndOfFrame() {
         }
         contacts_.DropRemoved();
         steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(),
-                                       [](const Stepper& s) { return s.object->removing_; }),
+                                       [](const FrameStepEntry& s) { return s.object->removing_; }),
                         steppers_.end());
         pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                            [](Component* c) { return c->owner_->removing_; }),

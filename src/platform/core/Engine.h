@@ -6,6 +6,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/AddressOpener.h"
 #include "platform/core/Environment.h"
+#include "platform/core/FrameBatch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handles.h"
 #include "platform/core/LoadError.h"
@@ -274,13 +275,7 @@ class Engine {
     // The components that may have a frame step, in the order the frame steps them (by
     // object creation, then place on the object), so that the frame walks one dense list
     // and never the objects that have nothing to step (sprites, labels, colliders).
-    struct Stepper {
-        Component* component;
-        GameObject* object;
-        std::uint64_t id;    // the object's
-        std::uint32_t index; // the component's place on it
-    };
-    std::vector<Stepper> steppers_;
+    std::vector<FrameStepEntry> steppers_;
     bool steppersUnordered_ = false;
     std::vector<Component*> ready_; // the start step's batch
     std::uint64_t nextId_ = 1;

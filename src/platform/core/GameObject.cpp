@@ -17,6 +17,12 @@ Vec3 GameObject::PositionUnderParents() const {
     return p;
 }
 
+bool GameObject::ParentsActive() const {
+    for (const GameObject* o = parent_; o != nullptr; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;

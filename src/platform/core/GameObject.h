@@ -43,9 +43,9 @@ class GameObject {
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const {
-        return active_ && (parent_ == nullptr || parent_->activeInHierarchy());
-    }
+    // A root answers inline; the walk up the parents is out of line, so that the loops
+    // over many objects stay small.
+    bool activeInHierarchy() const { return active_ && (parent_ == nullptr || ParentsActive()); }
     // Activating an object for the first time runs the creation steps beneath it.
     void SetActive(bool active);
 
@@ -85,6 +85,7 @@ class GameObject {
     friend class Engine;
     friend class SceneBuilder;
     Vec3 PositionUnderParents() const;
+    bool ParentsActive() const;
     // What every frame reads comes first, so that it shares a cache line.
     Engine* engine_;
     std::uint64_t id_;

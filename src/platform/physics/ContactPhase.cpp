@@ -122,29 +122,41 @@ void ContactPhase::Refresh() {
         b.live = e.collider->enabled() && object.activeInHierarchy();
         // A collider that takes no part keeps its old bounds: they only steer the sort.
         if (!b.live) continue;
-        const Vec3 p = object.position();
-        if (b.shape == ColliderShape::Box) {
-            const auto* box = static_cast<const BoxCollider*>(e.collider);
-            const float cx = p.x + box->offset.x;
-            const float cy = p.y + box->offset.y;
-            const float hx = box->size.x * 0.5f;
-            const float hy = box->size.y * 0.5f;
-            b.minX = cx - hx;
-            b.maxX = cx + hx;
-            b.minY = cy - hy;
-            b.maxY = cy + hy;
+        // A root's position is its own (most colliders sit on roots: the movers).
+        float px, py;
+        if (object.parent() == nullptr) {
+            px = object.localPosition().x;
+            py = object.localPosition().y;
         } else {
-            const auto* circle = static_cast<const CircleCollider*>(e.collider);
-            const float cx = p.x + circle->offset.x;
-            const float cy = p.y + circle->offset.y;
-            const float r = circle->radius;
-            b.minX = cx - r;
-            b.maxX = cx + r;
-            b.minY = cy - r;
-            b.maxY = cy + r;
+            const Vec3 p = object.position();
+            px = p.x;
+            py = p.y;
+        }
+        // Both shapes as a centre offset and half extents; a circle also keeps its centre.
+        float ox, oy, hx, hy;
+        const bool circle = b.shape == ColliderShape::Circle;
+        if (!circle) {
+            const auto* box = static_cast<const BoxCollider*>(e.collider);
+            ox = box->offset.x;
+            oy = box->offset.y;
+            hx = box->size.x * 0.5f;
+            hy = box->size.y * 0.5f;
+        } else {
+            const auto* c = static_cast<const CircleCollider*>(e.collider);
+            ox = c->offset.x;
+            oy = c->offset.y;
+            hx = hy = c->radius;
+        }
+        const float cx = px + ox;
+        const float cy = py + oy;
+        b.minX = cx - hx;
+        b.minY = cy - hy;
+        b.maxX = cx + hx;
+        b.maxY = cy + hy;
+        if (circle) {
             b.cx = cx;
             b.cy = cy;
-            b.radius = r;
+            b.radius = hx;
         }
     }
 }

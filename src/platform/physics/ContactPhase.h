@@ -52,9 +52,9 @@ class ContactPhase {
         std::uint32_t first; // index of the object's first entry: its bucket for pairs
     };
     struct Bounds {
-        float minX, maxX, minY, maxY;
-        float cx, cy, radius; // a circle's centre and radius
-        bool live;            // on an object active in hierarchy, and enabled
+        float minX, minY, maxX, maxY; // the lower corner, then the upper
+        float cx, cy, radius;         // a circle's centre and radius
+        bool live;                    // on an object active in hierarchy, and enabled
         ColliderShape shape;
     };
     struct Found {

@@ -3,6 +3,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Component.h"
+#include "platform/core/FrameBatch.h"
 #include "platform/core/Handles.h"
 #include "platform/core/Math.h"
 #include "platform/core/OpArg.h"
@@ -164,6 +165,10 @@ struct TypeInfo {
     // type has no frame step, and the engine passes its components by from then on.
     // Atomic because engines on several threads may share one registry (the balance tool).
     mutable std::atomic<bool> noFrameStep{false};
+    // Set when the kind steps its components in batches (platform/core/FrameBatch.h):
+    // the engine then hands it every run of them that stands together in the stepping
+    // order, and never calls their OnFrame.
+    FrameBatchStep frameBatch = nullptr;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;
@@ -229,6 +234,12 @@ template <class T> class TypeBuilder {
         info_->ops.push_back({name, [fn](Component& c, const OpArg& a) {
                                   (static_cast<T&>(c).*fn)(detail::ConvertArg<A>(a));
                               }});
+        return *this;
+    }
+
+    // The kind's frame steps run in batches, through `step` (platform/core/FrameBatch.h).
+    TypeBuilder& frameBatch(FrameBatchStep step) {
+        info_->frameBatch = step;
         return *this;
     }
 
