@@ -30,7 +30,7 @@ struct FrameStepEntry {
 // just before stepping it, as the frame itself does, since the steps before it in the
 // same frame may have switched it off.
 inline bool FrameStepDue(const FrameStepEntry& e) {
-    return e.component->started() & e.component->enabled() && e.object->activeInHierarchy();
+    return e.component->started() && e.component->enabled() && e.object->activeInHierarchy();
 }
 
 // A run of consecutive entries of the stepping list that share one batch step (kinds
