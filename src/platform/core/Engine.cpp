@@ -183,10 +183,10 @@ Component& Engine::AddComponent(GameObject& object, const TypeInfo& type) {
     const auto index = static_cast<std::uint32_t>(object.components_.size());
     if (!type.noFrameStep) {
         if (!steppers_.empty() &&
-            (object.id_ < steppers_.back().id ||
-             (object.id_ == steppers_.back().id && index < steppers_.back().index)))
+            (object.id_ < steppers_.back().object->id_ ||
+             (object.id_ == steppers_.back().object->id_ && index < steppers_.back().index)))
             steppersUnordered_ = true;
-        steppers_.push_back({&ref, &object, object.id_, index, type.frameBatch});
+        steppers_.push_back({&ref, &object, type.frameBatch, index});
     }
     if (auto* collider = dynamic_cast<Collider*>(&ref)) contacts_.Add(*collider);
     object.components_.push_back(std::move(c));
@@ -425,7 +425,8 @@ void Engine::RunFrameSteps() {
         // components to live objects): back to creation order, then place on the object.
         std::stable_sort(steppers_.begin(), steppers_.end(),
                          [](const FrameStepEntry& a, const FrameStepEntry& b) {
-                             return a.id != b.id ? a.id < b.id : a.index < b.index;
+                             const std::uint64_t ia = a.object->id_, ib = b.object->id_;
+                             return ia != ib ? ia < ib : a.index < b.index;
                          });
         steppersUnordered_ = false;
     }

@@ -20,9 +20,8 @@ using FrameBatchStep = void (*)(const FrameBatch& batch);
 struct FrameStepEntry {
     Component* component;
     GameObject* object;
-    std::uint64_t id;     // the object's
-    std::uint32_t index;  // the component's place on it
     FrameBatchStep batch; // its kind's batch step, or null: one frame step call each
+    std::uint32_t index;  // the component's place on the object
 };
 
 // Whether the frame steps an entry when its turn comes: its component started and is

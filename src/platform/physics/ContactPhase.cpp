@@ -110,6 +110,47 @@ const std::vector<ContactPair>& ContactPhase::Step() {
     return begins_;
 }
 
+namespace {
+
+// A collider's bounds around a world position: both shapes as a centre offset and half
+// extents; a circle also keeps its centre and radius.
+template <class B> inline void Place(B& b, const Collider& collider, float px, float py) {
+    float ox, oy, hx, hy;
+    const bool circle = b.shape == ColliderShape::Circle;
+    if (!circle) {
+        const auto& box = static_cast<const BoxCollider&>(collider);
+        ox = box.offset.x;
+        oy = box.offset.y;
+        hx = box.size.x * 0.5f;
+        hy = box.size.y * 0.5f;
+    } else {
+        const auto& c = static_cast<const CircleCollider&>(collider);
+        ox = c.offset.x;
+        oy = c.offset.y;
+        hx = hy = c.radius;
+    }
+    const float cx = px + ox;
+    const float cy = py + oy;
+    b.minX = cx - hx;
+    b.minY = cy - hy;
+    b.maxX = cx + hx;
+    b.maxY = cy + hy;
+    if (circle) {
+        b.cx = cx;
+        b.cy = cy;
+        b.radius = hx;
+    }
+}
+
+// Out of the loop: few colliders sit under a parent (the movers are roots).
+template <class B>
+[[gnu::noinline]] void PlaceUnderParents(B& b, const Collider& collider, const GameObject& object) {
+    const Vec3 p = object.position();
+    Place(b, collider, p.x, p.y);
+}
+
+} // namespace
+
 void ContactPhase::Refresh() {
     // Plain pointers: the bounds written here cannot move the lists under the loop.
     const Entry* const entries = entries_.data();
@@ -122,42 +163,10 @@ void ContactPhase::Refresh() {
         b.live = e.collider->enabled() && object.activeInHierarchy();
         // A collider that takes no part keeps its old bounds: they only steer the sort.
         if (!b.live) continue;
-        // A root's position is its own (most colliders sit on roots: the movers).
-        float px, py;
-        if (object.parent() == nullptr) {
-            px = object.localPosition().x;
-            py = object.localPosition().y;
-        } else {
-            const Vec3 p = object.position();
-            px = p.x;
-            py = p.y;
-        }
-        // Both shapes as a centre offset and half extents; a circle also keeps its centre.
-        float ox, oy, hx, hy;
-        const bool circle = b.shape == ColliderShape::Circle;
-        if (!circle) {
-            const auto* box = static_cast<const BoxCollider*>(e.collider);
-            ox = box->offset.x;
-            oy = box->offset.y;
-            hx = box->size.x * 0.5f;
-            hy = box->size.y * 0.5f;
-        } else {
-            const auto* c = static_cast<const CircleCollider*>(e.collider);
-            ox = c->offset.x;
-            oy = c->offset.y;
-            hx = hy = c->radius;
-        }
-        const float cx = px + ox;
-        const float cy = py + oy;
-        b.minX = cx - hx;
-        b.minY = cy - hy;
-        b.maxX = cx + hx;
-        b.maxY = cy + hy;
-        if (circle) {
-            b.cx = cx;
-            b.cy = cy;
-            b.radius = hx;
-        }
+        if (object.parent() == nullptr)
+            Place(b, *e.collider, object.localPosition().x, object.localPosition().y);
+        else
+            PlaceUnderParents(b, *e.collider, object);
     }
 }
 
