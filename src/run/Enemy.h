@@ -8,7 +8,6 @@
 #include "run/SpeedSchedules.h"
 #include "run/TimeTable.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

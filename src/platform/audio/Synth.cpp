@@ -39,7 +39,6 @@ std::size_t Samples(float seconds) {
     return static_cast<std::size_t>(std::llround(static_cast<double>(seconds) * kSynthRate));
 }
 
-// sin(2 pi p) for p in [0, 1), within 0.1 %: cheap enough for every sample of every note.
 // sin(2 pi p) for the phase p (see PhaseStep), within 0.1 %: cheap enough for every
 // sample of every note. The phase read as a signed number is the same point of the
 // period in -1/2..1/2, so nothing here needs a choice.
@@ -259,9 +258,9 @@ bool Steady(const SoundDesc& d) {
 void OscillateSteady(const SoundDesc& d, std::uint32_t step, std::size_t from, float* out,
                      std::size_t n) {
     std::uint32_t ph[kBlock];
-    std::uint32_t phase = step * static_cast<std::uint32_t>(from); // round the period
-    for (std::size_t j = 0; j < n; ++j, phase += step)
-        ph[j] = phase;
+    const std::uint32_t phase = step * static_cast<std::uint32_t>(from); // round the period
+    for (std::size_t j = 0; j < n; ++j)
+        ph[j] = phase + step * static_cast<std::uint32_t>(j);
     const float rdt = static_cast<float>(kPhaseUnit / static_cast<double>(step));
     ShapeWave<true>(d, ph, &rdt, out, n);
 }
