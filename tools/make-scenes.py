@@ -28,12 +28,12 @@ SRC = os.path.join(HERE, "..", "src")
 def _read_roster():
     """The currencies and characters in the game's own order, read from the code that
     defines them, so a new currency or character needs no second list here."""
-    with open(os.path.join(SRC, "progress", "MoneyCounters.h")) as f:
+    with open(os.path.join(SRC, "game", "progress", "MoneyCounters.h")) as f:
         currencies = re.findall(r'\{\s*\d+,\s*"(\w+)",\s*"Coin', f.read())
-    with open(os.path.join(SRC, "progress", "CharacterDisplay.h")) as f:
+    with open(os.path.join(SRC, "game", "progress", "CharacterDisplay.h")) as f:
         characters = re.findall(r'\.field\("(\w+)",\s*&CharacterDisplay::', f.read())
     if len(currencies) != 10 or len(characters) != 10:
-        sys.exit("make-scenes: could not read the ten currencies and characters from src/progress")
+        sys.exit("make-scenes: could not read the ten currencies and characters from src/game/progress")
     return currencies, characters
 
 

@@ -1,9 +1,9 @@
 #include "game/Game.h"
 
-#include "menus/MenuComponents.h"
-#include "progress/ProgressComponents.h"
-#include "run/RunComponents.h"
-#include "spawning/SpawningComponents.h"
+#include "game/menus/MenuComponents.h"
+#include "game/progress/ProgressComponents.h"
+#include "game/run/RunComponents.h"
+#include "game/spawning/SpawningComponents.h"
 
 #include "platform/core/Engine.h"
 

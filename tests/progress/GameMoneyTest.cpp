@@ -2,8 +2,8 @@
 
 #include "ProgressFixture.h"
 
-#include "progress/GameMoney.h"
-#include "progress/MoneyCounters.h"
+#include "game/progress/GameMoney.h"
+#include "game/progress/MoneyCounters.h"
 
 namespace progress_test {
 namespace {

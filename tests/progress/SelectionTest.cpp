@@ -3,9 +3,9 @@
 #include "ProgressFixture.h"
 
 #include "platform/render/SpriteRenderer.h"
-#include "progress/SelectionScript.h"
-#include "progress/SelectionTrail.h"
-#include "progress/TrailTransform.h"
+#include "game/progress/SelectionScript.h"
+#include "game/progress/SelectionTrail.h"
+#include "game/progress/TrailTransform.h"
 
 #include <array>
 

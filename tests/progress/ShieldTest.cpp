@@ -2,8 +2,8 @@
 
 #include "ProgressFixture.h"
 
-#include "progress/SelectShield.h"
-#include "progress/Shield.h"
+#include "game/progress/SelectShield.h"
+#include "game/progress/Shield.h"
 
 #include <limits>
 #include <vector>

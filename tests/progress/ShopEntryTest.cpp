@@ -2,9 +2,9 @@
 
 #include "ProgressFixture.h"
 
-#include "progress/DonateShop.h"
-#include "progress/ShopManager.h"
-#include "progress/TrailManager.h"
+#include "game/progress/DonateShop.h"
+#include "game/progress/ShopManager.h"
+#include "game/progress/TrailManager.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
-#include "progress/MoneyCounters.h"
-#include "run/Enemy.h"
-#include "run/PlayerController.h"
+#include "game/progress/MoneyCounters.h"
+#include "game/run/Enemy.h"
+#include "game/run/PlayerController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "run/GameFixture.h"
 
 #include "platform/scene/SceneDef.h"
-#include "progress/MoneyCounters.h"
+#include "game/progress/MoneyCounters.h"
 
 #include <gtest/gtest.h>
 

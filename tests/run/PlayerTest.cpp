@@ -2,8 +2,8 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Image.h"
-#include "run/PlayerController.h"
-#include "run/PlayerMenu.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 

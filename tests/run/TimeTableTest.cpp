@@ -1,7 +1,7 @@
-#include "run/TimeTable.h"
-#include "run/SpeedSchedules.h"
-#include "spawning/SpawnSchedules.h"
-#include "spawning/TutorialScript.h"
+#include "game/run/TimeTable.h"
+#include "game/run/SpeedSchedules.h"
+#include "game/spawning/SpawnSchedules.h"
+#include "game/spawning/TutorialScript.h"
 
 #include <gtest/gtest.h>
 

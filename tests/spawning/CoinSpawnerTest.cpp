@@ -1,7 +1,7 @@
 #include "run/GameFixture.h"
 
 #include "platform/core/Random.h"
-#include "spawning/SpawnerCoins.h"
+#include "game/spawning/SpawnerCoins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
-#include "spawning/SpawnerCoinLast.h"
-#include "spawning/SpawnerEnemiesLast.h"
-#include "spawning/SpawnerLast.h"
+#include "game/spawning/SpawnerCoinLast.h"
+#include "game/spawning/SpawnerEnemiesLast.h"
+#include "game/spawning/SpawnerLast.h"
 
 #include <gtest/gtest.h>
 

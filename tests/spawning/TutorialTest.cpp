@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
-#include "run/PlayerController.h"
-#include "spawning/Finish.h"
-#include "spawning/SpawnerFirst.h"
+#include "game/run/PlayerController.h"
+#include "game/spawning/Finish.h"
+#include "game/spawning/SpawnerFirst.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
 #include "platform/core/Random.h"
-#include "spawning/SpawnerEnemies.h"
-#include "spawning/SpawnerEnemiesLast.h"
+#include "game/spawning/SpawnerEnemies.h"
+#include "game/spawning/SpawnerEnemiesLast.h"
 
 #include <gtest/gtest.h>
 

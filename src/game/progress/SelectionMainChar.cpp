@@ -1,0 +1,13 @@
+#include "game/progress/SelectionMainChar.h"
+
+namespace game {
+
+void SelectionMainChar::OnCreate() {
+    ShowChosen();
+}
+
+void SelectionMainChar::Register(platform::Registry& registry) {
+    RegisterDisplay<SelectionMainChar>(registry, "SelectionMainChar");
+}
+
+} // namespace game
