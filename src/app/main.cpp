@@ -11,6 +11,7 @@
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/sdl/DesktopSettings.h"
 #endif
+#include "os/posix/AtomicFile.h"
 #include "os/posix/PosixStoreFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Network.h"
@@ -250,9 +251,10 @@ int main(int argc, char** argv) {
             if (!lastRun) {
                 std::cerr << "fivelanes: the script played no run to record\n";
                 status = 1;
-            } else if (std::ofstream out(opt.record, std::ios::binary | std::ios::trunc);
-                       !(out << frontend::WriteReplay(*lastRun))) {
-                std::cerr << "fivelanes: cannot write " << opt.record << "\n";
+            } else if (const std::string error = platform::WriteFileAtomically(
+                           opt.record, frontend::WriteReplay(*lastRun));
+                       !error.empty()) {
+                std::cerr << "fivelanes: " << error << "\n";
                 status = 1;
             }
         }

@@ -1,14 +1,19 @@
 #include "frontend/balance/Bot.h"
 #include "frontend/balance/Balance.h"
+#include "frontend/balance/Report.h"
 #include "frontend/common/Boot.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -114,12 +119,70 @@ TEST(Balance, BadArgumentsAreOneLineAndStatusTwo) {
         {"balance", "--runs", "3"},                        // no --out
         {"balance", "--record", "x.replay", "--out", "x"}, // --record without --run-seed
         {"balance", "--levels", "1-3", "--run-seed", "5"},
+        {"balance", "--skill", "nan", "--out", "x"}, // the bot would never move
+        {"balance", "--skill", "-nan", "--out", "x"},
+        // Seeds past 64 bits or below zero would quietly wrap or saturate into another
+        // seed's runs.
+        {"balance", "--seed", "18446744073709551616", "--out", "x"},
+        {"balance", "--seed", "99999999999999999999999", "--out", "x"},
+        {"balance", "--seed", "-1", "--out", "x"},
+        {"balance", "--seed", "12abc", "--out", "x"},
+        {"balance", "--levels", "3", "--run-seed", "-5"},
+        {"balance", "--levels", "3", "--run-seed", "18446744073709551616"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(balance::BalanceMain(static_cast<int>(c.size()), const_cast<char**>(c.data()),
                                        FIVELANES_ASSETS_DIR),
                   2)
             << c[1] << " " << c[2];
+}
+
+// A report that cannot be written whole (a disk that fills up, here a file-size limit)
+// changes none of the old set: the page never tears, nor stands beside another run's CSV.
+TEST(Balance, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
+    const fs::path out =
+        fs::path(FIVELANES_TEST_SCRATCH) / ("report-full-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    balance::BalanceOptions opt = Options();
+    opt.out = out;
+    std::vector<balance::RunResult> runs(3);
+    for (int i = 0; i < 3; ++i) {
+        runs[static_cast<std::size_t>(i)].level = 1;
+        runs[static_cast<std::size_t>(i)].run = i;
+        runs[static_cast<std::size_t>(i)].seed = 100u + static_cast<unsigned>(i);
+        runs[static_cast<std::size_t>(i)].time = 10.0 * (i + 1);
+    }
+    std::string error;
+    ASSERT_TRUE(balance::WriteReport({opt, runs, {}, 1.0, 60.0}, error)) << error;
+    const std::string page = Read(out / "report.html"), csv = Read(out / "runs.csv");
+    const std::string svg = Read(out / "survival.svg");
+    ASSERT_GT(page.size(), 4096u);
+
+    runs.resize(2);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        std::string why;
+        const bool wrote = balance::WriteReport({opt, runs, {}, 1.0, 30.0}, why);
+        ::_exit(!wrote && why.find("report") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not reported";
+    EXPECT_EQ(Read(out / "report.html"), page);
+    EXPECT_EQ(Read(out / "runs.csv"), csv);
+    EXPECT_EQ(Read(out / "survival.svg"), svg);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(out))
+        ++entries;
+    EXPECT_EQ(entries, 3u); // no temporary file left behind
+
+    // Written whole, the new set replaces the old one.
+    ASSERT_TRUE(balance::WriteReport({opt, runs, {}, 1.0, 30.0}, error)) << error;
+    EXPECT_NE(Read(out / "runs.csv"), csv);
+    fs::remove_all(out);
 }
 
 } // namespace

@@ -290,3 +290,40 @@ TEST_F(WindowRun, ACoinPickupIsHeardAtTheSoundsGainAndNothingOnceTheSliderIsAtIt
 }
 
 } // namespace
+
+namespace {
+
+// A screenshot is written as every file of the game: links planted at its name and at the
+// name of the old temporary file beside it never make it write outside the folder.
+TEST(Screenshot, IsWrittenWholeAndNeverThroughAPlantedLink) {
+    const fs::path dir = fs::path(FIVELANES_TEST_SCRATCH) / "screenshot-links";
+    const fs::path outside = fs::path(FIVELANES_TEST_SCRATCH) / "screenshot-outside";
+    fs::remove_all(dir);
+    fs::remove_all(outside);
+    fs::create_directories(dir);
+    fs::create_directories(outside);
+    for (const char* name : {"shot.png", "shot.png.part"}) {
+        std::ofstream(outside / name) << "precious";
+        fs::create_symlink(outside / name, dir / name);
+    }
+    std::vector<std::uint8_t> rgba(4 * 3 * 2, 0);
+    rgba[0] = 255;
+    rgba[3] = 255;
+    std::string error;
+    ASSERT_TRUE(desktop::WritePng(dir / "shot.png", 3, 2, rgba, error)) << error;
+    for (const char* name : {"shot.png", "shot.png.part"}) {
+        std::ifstream in(outside / name);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "precious") << name;
+    }
+    EXPECT_FALSE(fs::is_symlink(dir / "shot.png"));
+    Image back;
+    ASSERT_TRUE(ReadPng(dir / "shot.png", back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.rgba, rgba);
+    fs::remove_all(dir);
+    fs::remove_all(outside);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "frontend/common/Boot.h"
 #include "frontend/common/Replay.h"
 #include "frontend/headless/Snapshot.h"
+#include "os/posix/AtomicFile.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -113,9 +116,9 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
     r.coins = Counters(engine);
     r.swipes = bot.swipes();
     if (replay) {
-        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
-        if (!(out << frontend::WriteReplay(*replay)))
-            std::cerr << "fivelanes balance: cannot write " << options.record << "\n";
+        const std::string error =
+            platform::WriteFileAtomically(options.record, frontend::WriteReplay(*replay));
+        if (!error.empty()) std::cerr << "fivelanes balance: " << error << "\n";
     }
     return r;
 }
@@ -254,6 +257,19 @@ int RunAll(BalanceOptions options) {
     return 0;
 }
 
+// A seed is a whole number from 0 to 2^64 - 1, in decimal: anything else would quietly
+// wrap or saturate into the seed of other runs.
+std::uint64_t SeedOption(const std::string& text, const char* option) {
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw CLI::ValidationError(option, "takes a whole number from 0 to 18446744073709551615, "
+                                           "not '" +
+                                               text + "'");
+    return seed;
+}
+
 // "3" or "1-10".
 std::string LevelRange(std::string& text, int& first, int& last) {
     int a = 0, b = 0;
@@ -276,7 +292,7 @@ int BalanceMain(int argc, char** argv, const fs::path& builtInAssets) {
     opt.builtInAssets = builtInAssets;
     std::string levels = "1-10";
     std::vector<std::string> assets;
-    std::string out, record;
+    std::string out, record, seed = "1", runSeed;
     CLI::App app{"Bot runs of the levels, summed up in a report for level designers.",
                  "fivelanes balance"};
     app.add_option("--levels", levels, "Levels to run: N or FIRST-LAST (default 1-10)");
@@ -284,22 +300,27 @@ int BalanceMain(int argc, char** argv, const fs::path& builtInAssets) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--skill", opt.skill, "The bot's skill from 0 to 1 (default 0.7)")
         ->check(CLI::Range(0.0, 1.0));
-    app.add_option("--seed", opt.seed, "Seed the runs' seeds come from (default 1)");
+    app.add_option("--seed", seed, "Seed the runs' seeds come from (default 1)");
     app.add_option("--jobs", opt.jobs, "Threads (default: every core)")->check(CLI::Range(1, 1024));
     app.add_option("--max-seconds", opt.maxSeconds, "A run still alive then counts as survived")
         ->check(CLI::Range(1.0, 36000.0));
     app.add_option("--assets", assets, "Asset folder looked up before the built-in one")
         ->check(CLI::ExistingDirectory);
     app.add_option("--out", out, "Folder for report.html and runs.csv");
-    auto* runSeed = app.add_option("--run-seed", opt.runSeed,
-                                   "Play the one run of runs.csv with this seed (one level)");
+    auto* runSeedOption = app.add_option("--run-seed", runSeed,
+                                         "Play the one run of runs.csv with this seed (one level)");
     app.add_option("--record", record, "With --run-seed: write the run's replay to FILE");
     app.add_flag("!--no-progress", opt.progress, "No progress bar");
     try {
         app.parse(argc, argv);
         std::string why = LevelRange(levels, opt.firstLevel, opt.lastLevel);
         if (!why.empty()) throw CLI::ValidationError("--levels", why);
-        opt.oneRun = runSeed->count() > 0;
+        // NaN passes every range check, and a bot of skill NaN never moves.
+        if (!std::isfinite(opt.skill))
+            throw CLI::ValidationError("--skill", "takes a number from 0 to 1");
+        opt.seed = SeedOption(seed, "--seed");
+        opt.oneRun = runSeedOption->count() > 0;
+        if (opt.oneRun) opt.runSeed = SeedOption(runSeed, "--run-seed");
         if (opt.oneRun && opt.firstLevel != opt.lastLevel)
             throw CLI::ValidationError("--run-seed", "takes one level (--levels N)");
         if (!record.empty() && !opt.oneRun)

@@ -1,9 +1,10 @@
 #include "frontend/balance/Report.h"
 
+#include "os/posix/AtomicFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -149,8 +150,8 @@ std::string Bars(const std::vector<int>& counts, double binWidth, const std::str
     return p.Frame(xLabel, yLabel, body.str(), 5, std::min(4, most));
 }
 
-bool WriteCsv(const ReportInput& in, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+std::string Csv(const ReportInput& in) {
+    std::ostringstream out;
     out << "level,run,seed,skill,seconds,survived,score,reached_end,swipes";
     for (const char* c : kCurrencyNames)
         out << ",coins_" << c;
@@ -164,18 +165,18 @@ bool WriteCsv(const ReportInput& in, const std::filesystem::path& file) {
         out << ",fivelanes balance --levels " << r.level << " --skill " << in.options.skill
             << " --run-seed " << r.seed << " --record run.replay\n";
     }
-    return static_cast<bool>(out);
+    return out.str();
 }
 
 } // namespace
 
 bool WriteReport(const ReportInput& in, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(in.options.out, ec);
-    if (ec) {
-        error = "cannot make " + in.options.out.string() + ": " + ec.message();
+    platform::AtomicFolder folder;
+    if (const std::string why = folder.Open(in.options.out, true); !why.empty()) {
+        error = "cannot make " + in.options.out.string() + ": " + why;
         return false;
     }
+    std::string svg;
     std::map<int, Level> levels;
     for (const auto& r : in.runs) {
         Level& l = levels[r.level];
@@ -264,10 +265,9 @@ bool WriteReport(const ReportInput& in, std::string& error) {
         const std::string plot = p.Frame("level time (s)", "alive", body + legend, 6, 4, true);
         h << "<h2>Share of runs alive against level time</h2>" << plot;
         // The same plot as a picture of its own, for the README and level notes.
-        std::ofstream svg(in.options.out / "survival.svg", std::ios::binary | std::ios::trunc);
-        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << plot.substr(4, plot.find('>') - 4)
-            << " style=\"background:#fff\"><style>" << kPlotCss << LevelColours() << "</style>"
-            << plot.substr(plot.find('>') + 1);
+        svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"" + plot.substr(4, plot.find('>') - 4) +
+              " style=\"background:#fff\"><style>" + kPlotCss + LevelColours() + "</style>" +
+              plot.substr(plot.find('>') + 1);
     }
 
     // Per level.
@@ -336,14 +336,13 @@ bool WriteReport(const ReportInput& in, std::string& error) {
     h << "</table><p>Rows of <code>runs.csv</code> give each run's seed and the command that "
          "plays it again and writes its replay.</p></body></html>\n";
 
-    const auto page = in.options.out / "report.html";
-    std::ofstream out(page, std::ios::binary | std::ios::trunc);
-    if (!(out << h.str())) {
-        error = "cannot write " + page.string();
-        return false;
-    }
-    if (!WriteCsv(in, in.options.out / "runs.csv")) {
-        error = "cannot write " + (in.options.out / "runs.csv").string();
+    // One set: the page goes in place last, so whoever opens a new page finds the CSV and
+    // the plot of the same runs beside it; a failure while writing changes none of them.
+    std::vector<std::pair<std::string, std::string>> files = {{"runs.csv", Csv(in)}};
+    if (!svg.empty()) files.emplace_back("survival.svg", std::move(svg));
+    files.emplace_back("report.html", h.str());
+    if (const std::string why = folder.ReplaceSet(files); !why.empty()) {
+        error = "cannot write the report in " + in.options.out.string() + ": " + why;
         return false;
     }
     return true;

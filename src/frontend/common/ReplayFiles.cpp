@@ -1,11 +1,10 @@
 #include "frontend/common/ReplayFiles.h"
 
+#include "os/posix/AtomicFile.h"
 #include "platform/core/ReadFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -16,29 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
 
-// Write to a fresh name beside the target, then rename over it: a reader never sees half
-// a file.
+// The atomic-file writer: a fresh exclusive name beside the target, never through a link,
+// synced, then renamed over it, so a reader never sees half a file.
 bool WriteAtomically(const fs::path& target, const std::string& text, std::string& error) {
-    const fs::path tmp = target.string() + ".tmp-" + std::to_string(std::time(nullptr));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + tmp.string();
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        error = "cannot rename " + tmp.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    error = platform::WriteFileAtomically(target, text);
+    return error.empty();
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "frontend/headless/Snapshot.h"
 #include "frontend/sdl/DesktopSettings.h"
 #include "frontend/sdl/SdlAudio.h"
+#include "os/posix/AtomicFile.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/audio/Mixer.h"
@@ -564,18 +565,8 @@ void Desktop::ScreenshotKey() {
 void Desktop::DebugDump() {
     gDumpRequested = 0;
     const std::string text = headless::SnapshotText(headless::BuildSnapshot(engine_));
-    const fs::path temp = debugDump_.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            Warn("cannot write the debug dump " + temp.string());
-            return;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, debugDump_, ec);
-    if (ec) Warn("cannot write the debug dump " + debugDump_.string() + ": " + ec.message());
+    if (const std::string error = platform::WriteFileAtomically(debugDump_, text); !error.empty())
+        Warn("the debug dump: " + error);
 }
 
 int Desktop::RunScript() {

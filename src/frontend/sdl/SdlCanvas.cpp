@@ -1,6 +1,7 @@
 #include "frontend/sdl/SdlCanvas.h"
 
 #include "frontend/sdl/Icon.h"
+#include "os/posix/AtomicFile.h"
 #include "platform/render/SpriteBank.h"
 
 #include <png.h>
@@ -24,22 +25,27 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-struct PngFile {
-    std::FILE* file = nullptr;
+struct PngWriter {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~PngFile() {
+    ~PngWriter() {
         if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        if (file != nullptr) std::fclose(file);
     }
 };
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), size);
+}
+
+void NoFlush(png_structp) {}
+
 // The libpng calls on their own: a function that calls setjmp holds nothing that needs a
 // destructor, and changes no variable that is read after a longjmp.
-bool WriteRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
-               const std::uint8_t* rgba) {
+bool EncodeRows(png_structp png, png_infop info, std::string* bytes, int width, int height,
+                const std::uint8_t* rgba) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, AppendBytes, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -60,37 +66,24 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
         error = "no image to write";
         return false;
     }
-    const std::filesystem::path temp = file.string() + ".part";
+    // Encoded in memory, then written as every file of the game is: whole or not at all,
+    // never through a link planted at its name.
+    std::string bytes;
     {
-        PngFile out;
-        out.file = std::fopen(temp.c_str(), "wb");
-        if (out.file == nullptr) {
-            error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-            return false;
-        }
+        PngWriter out;
         out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (out.png != nullptr) out.info = png_create_info_struct(out.png);
         if (out.png == nullptr || out.info == nullptr) {
             error = "libpng could not start";
             return false;
         }
-        if (!WriteRows(out.png, out.info, out.file, width, height, rgba.data())) {
-            error = "libpng failed writing " + file.string();
-            return false;
-        }
-        if (std::fflush(out.file) != 0) {
-            error = "cannot write " + temp.string();
+        if (!EncodeRows(out.png, out.info, &bytes, width, height, rgba.data())) {
+            error = "libpng failed encoding " + file.string();
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    error = platform::WriteFileAtomically(file, bytes);
+    return error.empty();
 }
 
 SdlCanvas::~SdlCanvas() {

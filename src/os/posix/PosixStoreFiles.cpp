@@ -1,14 +1,14 @@
 #include "os/posix/PosixStoreFiles.h"
 
+#include "os/posix/AtomicFile.h"
+
 #include "platform/core/Numeric.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -25,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRandomLetters = 12;
-constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
 std::string ErrnoText(int err) {
     return std::strerror(err);
 }
@@ -38,47 +35,10 @@ bool PlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// A temporary file of ours: something, the marker, then exactly the random letters.
-bool IsLeftover(const char* name) {
-    const char* marker = std::strstr(name, PosixStoreFiles::kTempMarker);
-    if (marker == nullptr || marker == name) return false;
-    const char* letters = marker + std::strlen(PosixStoreFiles::kTempMarker);
-    if (std::strlen(letters) != kRandomLetters) return false;
-    for (const char* c = letters; *c != '\0'; ++c)
-        if (std::strchr(kLetters, *c) == nullptr) return false;
-    return true;
-}
-
-int CloseKeepingErrno(int fd, int err) {
-    ::close(fd);
-    return err;
-}
-
-// Returns 0 or the errno of the step that failed.
-int WriteAllSynced(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 PosixStoreFiles::PosixStoreFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
     if (folder_.empty()) folder_ = ".";
-    // Unpredictable names: the exclusive create already makes a planted file harmless,
-    // and random ones keep it from blocking saves too.
-    std::random_device device;
-    nameState_ = (static_cast<unsigned long long>(device()) << 32) ^ device() ^
-                 static_cast<unsigned long long>(::getpid()) ^
-                 static_cast<unsigned long long>(
-                     std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 PosixStoreFiles::~PosixStoreFiles() {
@@ -124,7 +84,7 @@ void PosixStoreFiles::RemoveLeftovers() {
     }
     ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir))
-        if (IsLeftover(entry->d_name)) ::unlinkat(folderFd_, entry->d_name, 0);
+        if (IsAtomicTempName(entry->d_name)) ::unlinkat(folderFd_, entry->d_name, 0);
     ::closedir(dir);
 }
 
@@ -184,50 +144,21 @@ StoreRead PosixStoreFiles::Read(const std::string& name, std::size_t maxBytes) {
     return result;
 }
 
-std::string PosixStoreFiles::WriteTemp(const std::string& name, const std::string& text,
-                                       std::string& temp) {
-    std::mt19937_64 random(nameState_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = name + kTempMarker;
-        for (int i = 0; i < kRandomLetters; ++i)
-            temp += kLetters[random() % (sizeof kLetters - 1)];
-        // O_EXCL with O_CREAT also refuses a link of any kind at the name.
-        const int fd = ::openat(folderFd_, temp.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        nameState_ = random();
-        if (fd < 0) return ErrnoText(errno);
-        int err = WriteAllSynced(fd, text);
-        err = CloseKeepingErrno(fd, err);
-        if (err == 0) return {};
-        ::unlinkat(folderFd_, temp.c_str(), 0);
-        return ErrnoText(err);
-    }
-    nameState_ = random();
-    return "no free temporary file name";
-}
-
 std::string PosixStoreFiles::Replace(const std::string& name, const std::string& text,
                                      const std::string& backupName, const std::string& backupText) {
     if (!PlainName(name) || (!backupName.empty() && !PlainName(backupName)))
         return "not a file name";
     if (std::string err = OpenFolder(true); !err.empty()) return err;
     std::string temp;
-    if (std::string err = WriteTemp(name, text, temp); !err.empty()) return err;
+    if (std::string err = WriteTempAt(folderFd_, name, text, temp); !err.empty()) return err;
     if (!backupName.empty()) {
         // A backup that cannot be made does not hold up the save itself.
         std::string backupTemp;
-        if (WriteTemp(backupName, backupText, backupTemp).empty() &&
-            ::renameat(folderFd_, backupTemp.c_str(), folderFd_, backupName.c_str()) != 0)
-            ::unlinkat(folderFd_, backupTemp.c_str(), 0);
+        if (WriteTempAt(folderFd_, backupName, backupText, backupTemp).empty())
+            RenameTempAt(folderFd_, backupTemp, backupName);
     }
-    if (::renameat(folderFd_, temp.c_str(), folderFd_, name.c_str()) != 0) {
-        const int err = errno;
-        ::unlinkat(folderFd_, temp.c_str(), 0);
-        return ErrnoText(err);
-    }
-    ::fsync(folderFd_); // Some file systems refuse to sync a folder; the rename still stands.
-    return {};
+    if (std::string err = RenameTempAt(folderFd_, temp, name); !err.empty()) return err;
+    return SyncFolderAt(folderFd_);
 }
 
 std::string PosixStoreFiles::MoveAside(const std::string& name, const std::string& aside,

@@ -14,7 +14,7 @@ namespace platform {
 // through a link, synced, renamed over the old file, and the folder synced. Each copy of
 // the game holds a shared lock on the folder while it runs: a copy that finds another
 // there says so (SharedWithAnotherCopy), and a copy alone clears the temporary files
-// that a killed copy left behind.
+// that a killed copy left behind. The writes are the atomic-file writer's (AtomicFile.h).
 class PosixStoreFiles : public StoreFiles {
   public:
     explicit PosixStoreFiles(std::filesystem::path folder);
@@ -32,22 +32,15 @@ class PosixStoreFiles : public StoreFiles {
                           std::string& error) override;
     bool SharedWithAnotherCopy() override;
 
-    // The part of a temporary file's name after the name it replaces, before its random
-    // letters: "settings.json.tmp-fivelanes-3kQx9...". Only such files are cleared.
-    static constexpr const char* kTempMarker = ".tmp-fivelanes-";
-
   private:
     // Opens (and with `create`, makes) the folder and takes the lock; "" or why not.
     std::string OpenFolder(bool create);
     void RemoveLeftovers();
-    // Writes `text` to a fresh temporary file beside `name`, synced; "" or why not.
-    std::string WriteTemp(const std::string& name, const std::string& text, std::string& temp);
 
     std::filesystem::path folder_;
     int folderFd_ = -1;
     int folderErrno_ = 0;
     bool shared_ = false;
-    unsigned long long nameState_;
 };
 
 // The folder the store lives in unless --data-dir says otherwise:
