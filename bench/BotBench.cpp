@@ -5,7 +5,7 @@
 
 #include "frontend/balance/Balance.h"
 #include "frontend/balance/Bot.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

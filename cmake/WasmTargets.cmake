@@ -2,7 +2,7 @@
 
 # The engine's set-up that the browser shares with the desktop, without the desktop's
 # services.
-add_library(fivelanes_boot STATIC src/frontend/common/Boot.cpp src/frontend/common/Replay.cpp
+add_library(fivelanes_boot STATIC src/frontend/common/GameSession.cpp src/frontend/common/Replay.cpp
   src/frontend/common/ReplayFiles.cpp
   # The desktop's input, focus ring, bindings and options screen, which the page shares.
   src/frontend/common/FrontendInput.cpp src/frontend/common/FrontendSettings.cpp

@@ -3,7 +3,7 @@
 // reachable. The input is the folder: sections that each start with a line
 // "=== PATH" (scenes/NAME.json, templates/NAME.json, sprites/..., sounds/..., music/...,
 // palettes/..., fonts/..., build.json); the first scene is loaded and built.
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The scenario script reader and runner over any script, on the runner's own small test
 // scenes (the game's scenes synthesise their music at load: far too slow per input).
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/headless/ScenarioRunner.h"
 
 #include <cstddef>

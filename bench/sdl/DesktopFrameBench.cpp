@@ -3,7 +3,7 @@
 // renderer (SDL's software one under the dummy video driver, as on a machine without a
 // GPU) onto the same canvas, presented the same way.
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/sdl/SdlCanvas.h"
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
@@ -32,7 +32,8 @@ struct BusyLevel {
         session = std::make_unique<frontend::GameSession>(boot);
         std::vector<platform::LoadError> errors;
         if (!sprites.Load(session->engine().assets(), "", errors) ||
-            !canvas.SyncAtlas(sprites, error) || !session->engine().LoadSceneNow("Level10", &errors))
+            !canvas.SyncAtlas(sprites, error) ||
+            !session->engine().LoadSceneNow("Level10", &errors))
             throw std::runtime_error("cannot load Level10");
         // Twenty seconds in, the level is at its busiest so far.
         for (int i = 0; i < 20 * 60; ++i)

@@ -1,8 +1,8 @@
 // fivelanes: the command line, the engine's set-up, and the choice of front end.
 
 #include "frontend/balance/Balance.h"
-#include "frontend/common/Boot.h"
 #include "frontend/common/DesktopServices.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"

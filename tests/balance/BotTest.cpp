@@ -1,7 +1,7 @@
 #include "frontend/balance/Bot.h"
 #include "frontend/balance/Balance.h"
 #include "frontend/balance/Report.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "frontend/common/DesktopServices.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 

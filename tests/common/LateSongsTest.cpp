@@ -3,7 +3,7 @@
 // and no clip of the bank moves while songs are made.
 
 #include "frontend/common/LateSongs.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/audio/AudioSource.h"

@@ -1,5 +1,5 @@
 #include "frontend/common/Replay.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "ProgressFixture.h"
 
+#include "game/progress/CharacterCarousel.h"
+#include "game/progress/TrailAttacher.h"
+#include "game/progress/TrailCarousel.h"
 #include "platform/render/SpriteRenderer.h"
-#include "game/progress/SelectionScript.h"
-#include "game/progress/SelectionTrail.h"
-#include "game/progress/TrailTransform.h"
 
 #include <array>
 
@@ -49,7 +49,7 @@ class SelectionTest : public ProgressFixture {
 TEST_F(SelectionTest, CharacterCarouselWrapsBothWays) {
     Load("CharacterShop");
     Frames(1);
-    auto& carousel = Get<game::SelectionScript>("Carousel");
+    auto& carousel = Get<game::CharacterCarousel>("Carousel");
     const auto items = Characters();
     ASSERT_EQ(Centre("Carousel", items), "Snail");
 
@@ -77,7 +77,7 @@ TEST_F(SelectionTest, CharacterCarouselWrapsBothWays) {
 TEST_F(SelectionTest, TrailCarouselWrapsBothWaysAndLeavesRenderersAlone) {
     Load("TrailShop");
     Frames(1);
-    auto& carousel = Get<game::SelectionTrail>("TrailCarousel");
+    auto& carousel = Get<game::TrailCarousel>("TrailCarousel");
     const auto items = Trails();
     ASSERT_EQ(Centre("TrailCarousel", items), "Trail1");
     carousel.PreviousTrail();
@@ -140,7 +140,7 @@ TEST_F(SelectionTest, TrailTransformAttachesTheTrailKeepingItsWorldPosition) {
     Load("TrailShop");
     platform::GameObject& trail = Object("Follower/PlayerTrail");
     EXPECT_EQ(trail.position(), (platform::Vec3{5.0f, 5.0f, 0.0f}));
-    EXPECT_EQ(Get<game::TrailTransform>("Follower").trail.get(), &trail);
+    EXPECT_EQ(Get<game::TrailAttacher>("Follower").trail.get(), &trail);
 
     Object("Follower").SetPosition({3.0f, 0.0f, 0.0f});
     Frames(1);

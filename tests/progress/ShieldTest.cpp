@@ -2,8 +2,8 @@
 
 #include "ProgressFixture.h"
 
-#include "game/progress/SelectShield.h"
 #include "game/progress/Shield.h"
+#include "game/progress/ShieldUpgradeShop.h"
 
 #include <limits>
 #include <vector>
@@ -69,7 +69,7 @@ TEST_F(ShieldTest, TopLevelOffersNoUpgrade) {
     EXPECT_EQ(Shop(), "deBuy 30 IGR 11");
     EXPECT_EQ(Icons("ShieldShop"), "0000001");
     EXPECT_EQ(Icons("ShieldLevel"), "0000001");
-    EXPECT_EQ(Get<game::SelectShield>("ShieldShop").levelShield, 6);
+    EXPECT_EQ(Get<game::ShieldUpgradeShop>("ShieldShop").levelShield, 6);
 }
 
 TEST_F(ShieldTest, UnknownLevelShowsLevelZeroAndLeavesTheButtons) {

@@ -2,9 +2,9 @@
 
 #include "ProgressFixture.h"
 
-#include "game/progress/DonateShop.h"
-#include "game/progress/ShopManager.h"
-#include "game/progress/TrailManager.h"
+#include "game/progress/CharacterShopEntry.h"
+#include "game/progress/FreeCurrencyShop.h"
+#include "game/progress/TrailShopEntry.h"
 
 #include <algorithm>
 #include <limits>
@@ -191,18 +191,18 @@ TEST_F(ShopEntryTest, AGrantAfterAPurchaseAddsToWhatIsStoredThen) {
 
     // The grant starts from the balance stored now, not from the copy taken at the start
     // step, so the trail is not given away.
-    Get<game::DonateShop>("Donate").Buy10();
+    Get<game::FreeCurrencyShop>("Donate").Buy10();
     EXPECT_EQ(Stored("MoneyGold"), 10);
     EXPECT_EQ(Stored("MoneyHell"), 13);
     EXPECT_EQ(Stored("MoneyTurtle"), 10);
     EXPECT_TRUE(Recorded("audio Donate/S1 play buy"));
 
-    Get<game::DonateShop>("Donate").Buy100();
-    Get<game::DonateShop>("Donate").Buy100();
+    Get<game::FreeCurrencyShop>("Donate").Buy100();
+    Get<game::FreeCurrencyShop>("Donate").Buy100();
     EXPECT_EQ(Stored("MoneyGold"), 210);
     EXPECT_EQ(Stored("MoneyPowder"), 210);
     EXPECT_TRUE(Recorded("audio Donate/S3 play buy"));
-    Get<game::DonateShop>("Donate").Buy50();
+    Get<game::FreeCurrencyShop>("Donate").Buy50();
     EXPECT_EQ(Stored("MoneyCandy"), 260);
     EXPECT_TRUE(Recorded("audio Donate/S2 play buy"));
 }
@@ -242,14 +242,14 @@ TEST_F(ShopEntryTest, SpendingSaturatesAtTheInt32Limits) {
     Load("CharacterShop");
     Frames(1);
     // Buy trusts its button; a scripted call still must not wrap round.
-    Get<game::ShopManager>("Turtle").Buy();
+    Get<game::CharacterShopEntry>("Turtle").Buy();
     EXPECT_EQ(Stored("MoneyGold"), kMin);
 
     Store("MoneyGold", kMax - 5);
     Store("MoneyFish", kMin);
     Load("TrailShop");
     Frames(1);
-    Get<game::DonateShop>("Donate").Buy100();
+    Get<game::FreeCurrencyShop>("Donate").Buy100();
     EXPECT_EQ(Stored("MoneyGold"), kMax);
     EXPECT_EQ(Stored("MoneyFish"), kMin + 100);
 }

@@ -1,9 +1,9 @@
 #include "run/GameFixture.h"
 
+#include "game/run/MenuHeartRow.h"
+#include "game/run/PlayerController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Image.h"
-#include "game/run/PlayerController.h"
-#include "game/run/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST_P(HeartRowTest, RedrawsEveryIconFromHealthAndCapacity) {
     const HeartCase& c = GetParam();
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("Hearts"));
-    auto* row = game.Get<game::PlayerMenu>("Row");
+    auto* row = game.Get<game::MenuHeartRow>("Row");
     row->health = c.health;
     row->numOfHearts = c.numOfHearts;
     game.Frame();

@@ -1,7 +1,7 @@
 #include "run/GameFixture.h"
 
+#include "game/spawning/CoinSpawner.h"
 #include "platform/core/Random.h"
-#include "game/spawning/SpawnerCoins.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(CoinSpawner, ThePoolShrinksFromTheEndOfTheArrayAndABoundFrameSpawnsNothing)
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("CoinPool"));
     game.engine().random().Seed(3);
-    game.Get<game::SpawnerCoins>("Spawner")->timeDecrease = 0.0f;
+    game.Get<game::CoinSpawner>("Spawner")->timeDecrease = 0.0f;
 
     std::map<int, std::set<std::string>> byWindow; // window index -> templates seen
     std::set<float> lanes;
@@ -83,7 +83,7 @@ TEST(CoinSpawner, ThePoolShrinksFromTheEndOfTheArrayAndABoundFrameSpawnsNothing)
 TEST(CoinSpawner, ACoinDueOnAPoolBoundComesOneFrameLaterFromTheSmallerPool) {
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("CoinPool"));
-    auto* spawner = game.Get<game::SpawnerCoins>("Spawner");
+    auto* spawner = game.Get<game::CoinSpawner>("Spawner");
     spawner->timeDecrease = 0.0f;
     game.Frames(239, 0.25); // t = 59.75
     const auto draws = game.engine().random().draws();
@@ -102,7 +102,7 @@ TEST(CoinSpawner, ACoinDueOnAPoolBoundComesOneFrameLaterFromTheSmallerPool) {
 TEST(CoinSpawner, OnAScheduleBoundTheIntervalStaysWhileTheDueCoinStillComes) {
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("CoinPool"));
-    auto* spawner = game.Get<game::SpawnerCoins>("Spawner");
+    auto* spawner = game.Get<game::CoinSpawner>("Spawner");
     spawner->timeDecrease = 0.0f;
     game.Frames(99, 0.25);
     spawner->timeDecrease = 2.0f;
@@ -115,7 +115,7 @@ TEST(CoinSpawner, OnAScheduleBoundTheIntervalStaysWhileTheDueCoinStillComes) {
 TEST(CoinSpawner, OnceTheCharacterIsGoneTheSpawnerStopsEvenWithACoinDue) {
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("CoinPool"));
-    auto* spawner = game.Get<game::SpawnerCoins>("Spawner");
+    auto* spawner = game.Get<game::CoinSpawner>("Spawner");
     spawner->timeDecrease = 0.0f;
     game.Frame();
     game.engine().Destroy(*game.Find("Player"));

@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
-#include "game/spawning/SpawnerCoinLast.h"
-#include "game/spawning/SpawnerEnemiesLast.h"
-#include "game/spawning/SpawnerLast.h"
+#include "game/spawning/EndMarkerSpawner.h"
+#include "game/spawning/FinalLevelCoinSpawner.h"
+#include "game/spawning/FinalLevelWaveSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +48,19 @@ TEST(FinalLevel, TheMarkerComesAt180AndTheSpawnersStopInTheFirstFrameAfter182) {
     const auto markers = game.NewObjects(before, "EndMarker");
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0]->position(), (platform::Vec3{4.0f, 0.25f, 1.0f}));
-    EXPECT_FALSE(game.Get<game::SpawnerLast>("EndSpawner")->enabled());
+    EXPECT_FALSE(game.Get<game::EndMarkerSpawner>("EndSpawner")->enabled());
     EXPECT_EQ(Step(game).coins, 1u); // 180.25: from the pool without the last three
 
     game.Frames(7, 0.25); // t = 182
-    EXPECT_TRUE(game.Get<game::SpawnerEnemiesLast>("Waves")->enabled());
-    EXPECT_TRUE(game.Get<game::SpawnerCoinLast>("Coins")->enabled());
+    EXPECT_TRUE(game.Get<game::FinalLevelWaveSpawner>("Waves")->enabled());
+    EXPECT_TRUE(game.Get<game::FinalLevelCoinSpawner>("Coins")->enabled());
 
     // The first frame past 182: both switch themselves off, and still spawn what was due.
     const Counts past = Step(game);
     EXPECT_EQ(past.rocks, 1u);
     EXPECT_EQ(past.coins, 1u);
-    EXPECT_FALSE(game.Get<game::SpawnerEnemiesLast>("Waves")->enabled());
-    EXPECT_FALSE(game.Get<game::SpawnerCoinLast>("Coins")->enabled());
+    EXPECT_FALSE(game.Get<game::FinalLevelWaveSpawner>("Waves")->enabled());
+    EXPECT_FALSE(game.Get<game::FinalLevelCoinSpawner>("Coins")->enabled());
     const Counts after = Step(game);
     EXPECT_EQ(after.rocks + after.coins + after.markers, 0u);
 }
@@ -71,8 +71,8 @@ TEST(FinalLevel, TheMarkerComesWhetherOrNotTheCharacterLives) {
     game.Frame();
     game.engine().Destroy(*game.Find("Player"));
     game.Frames(2);
-    EXPECT_FALSE(game.Get<game::SpawnerEnemiesLast>("Waves")->enabled());
-    EXPECT_FALSE(game.Get<game::SpawnerCoinLast>("Coins")->enabled());
+    EXPECT_FALSE(game.Get<game::FinalLevelWaveSpawner>("Waves")->enabled());
+    EXPECT_FALSE(game.Get<game::FinalLevelCoinSpawner>("Coins")->enabled());
     std::size_t markers = 0;
     while (game.engine().levelTime() < 200.0f)
         markers += Step(game).markers;

@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
 #include "game/run/PlayerController.h"
-#include "game/spawning/Finish.h"
-#include "game/spawning/SpawnerFirst.h"
+#include "game/spawning/TutorialFinish.h"
+#include "game/spawning/TutorialSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,8 @@ TEST(Tutorial, TheFinishMarksTheTutorialSeenAndOpensTheMenuLater) {
     game.Find("Player")->SetPosition({-1.5f, 0.0f, 0.0f});
     game.Frame();
     EXPECT_EQ(game.NewObjects(0, "FinishEffect").size(), 2u);
-    EXPECT_TRUE(game.engine().IsInvoking(*game.Get<game::Finish>("Finish"), "LoadNewScene"));
+    EXPECT_TRUE(
+        game.engine().IsInvoking(*game.Get<game::TutorialFinish>("Finish"), "LoadNewScene"));
 
     game.Frames(85); // 1.45 s after the first touch
     EXPECT_EQ(game.engine().sceneName(), "FinishLine");

@@ -1,8 +1,8 @@
 #include "run/GameFixture.h"
 
+#include "game/spawning/FinalLevelWaveSpawner.h"
+#include "game/spawning/WaveSpawner.h"
 #include "platform/core/Random.h"
-#include "game/spawning/SpawnerEnemies.h"
-#include "game/spawning/SpawnerEnemiesLast.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ TEST(WaveSpawner, DrawsSizeThenLaneKeysThenOneTemplatePerHazard) {
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("Waves"));
     game.engine().random().Seed(11);
-    game.Get<game::SpawnerEnemies>("Spawner")->timeDecrease = 0.0f; // a wave every frame
-    game.Frames(30 * 60 + 1);                                       // into 25 < t < 40: [1, 3)
+    game.Get<game::WaveSpawner>("Spawner")->timeDecrease = 0.0f; // a wave every frame
+    game.Frames(30 * 60 + 1);                                    // into 25 < t < 40: [1, 3)
 
     int pairs = 0;
     for (int frame = 0; frame < 200; ++frame) {
@@ -109,7 +109,7 @@ TEST(WaveSpawner, OnABoundTheSizeAndIntervalStayAndTheDueWaveStillComes) {
         SCOPED_TRACE(std::string(c.scene) + " bound frame " + std::to_string(c.boundFrame));
         GameFixture game(FixtureDir());
         ASSERT_TRUE(game.Load(c.scene));
-        auto* spawner = game.Get<game::SpawnerEnemies>("Spawner");
+        auto* spawner = game.Get<game::WaveSpawner>("Spawner");
         spawner->timeDecrease = 0.0f;
         game.Frames(c.boundFrame - 1, 0.25);
         EXPECT_EQ(game.Field("Spawner", c.type, "enemiesSpawnAmount"), c.sizeBefore);
@@ -137,7 +137,7 @@ TEST(WaveSpawner, TheFinalLevelSendsWavesOfThreeOrTwoOnDistinctLanesInItsEarlyWi
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("WavesLast"));
     game.engine().random().Seed(5);
-    game.Get<game::SpawnerEnemies>("Spawner")->timeDecrease = 0.0f;
+    game.Get<game::WaveSpawner>("Spawner")->timeDecrease = 0.0f;
     std::size_t waves = 0;
     while (game.engine().levelTime() < 100.0f) {
         const auto wave = Step(game);
@@ -165,7 +165,7 @@ TEST(WaveSpawner, OverManyWavesEveryLaneIsUsedAboutEquallyAndNoWaveDoublesUp) {
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("Waves"));
     game.engine().random().Seed(2024);
-    game.Get<game::SpawnerEnemies>("Spawner")->timeDecrease = 0.0f;
+    game.Get<game::WaveSpawner>("Spawner")->timeDecrease = 0.0f;
     std::array<int, 5> perLane{};
     std::array<int, 5> firstOfWave{};
     int hazards = 0;
@@ -193,7 +193,7 @@ TEST(WaveSpawner, OverManyWavesEveryLaneIsUsedAboutEquallyAndNoWaveDoublesUp) {
 TEST(WaveSpawner, OnceTheCharacterIsGoneTheSpawnerStopsEvenWithAWaveDue) {
     GameFixture game(FixtureDir());
     ASSERT_TRUE(game.Load("Waves"));
-    auto* spawner = game.Get<game::SpawnerEnemies>("Spawner");
+    auto* spawner = game.Get<game::WaveSpawner>("Spawner");
     spawner->timeDecrease = 0.0f;
     game.Frame();
     game.engine().Destroy(*game.Find("Player"));
@@ -212,7 +212,7 @@ TEST(WaveSpawner, AStandardSpawnerKeepsItsFastestIntervalForEver) {
     ASSERT_TRUE(game.Load("Waves"));
     game.Frames(600 * 4, 0.25);
     EXPECT_FLOAT_EQ(game.Field("Spawner", "SpawnerEnemies", "spawnTime").get<float>(), 0.33f);
-    EXPECT_TRUE(game.Get<game::SpawnerEnemies>("Spawner")->enabled());
+    EXPECT_TRUE(game.Get<game::WaveSpawner>("Spawner")->enabled());
 }
 
 } // namespace

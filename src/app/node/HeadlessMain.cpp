@@ -2,7 +2,7 @@
 // the command line of `fivelanes --headless`, so the scenario tests run both builds the
 // same way and expect the same results.
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"

@@ -2,7 +2,7 @@
 
 #include "frontend/balance/Bot.h"
 #include "frontend/balance/Report.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "frontend/headless/Snapshot.h"
 #include "os/posix/AtomicFile.h"

@@ -1,6 +1,6 @@
 #include "frontend/common/DesktopServices.h"
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "os/linux/LinuxNetwork.h"
 #include "os/posix/ProcessEnvironment.h"
 #include "os/posix/UrlOpener.h"

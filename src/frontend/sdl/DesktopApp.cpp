@@ -6,7 +6,7 @@
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "frontend/headless/Snapshot.h"

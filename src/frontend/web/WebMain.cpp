@@ -4,9 +4,9 @@
 // Input, the focus ring, the bindings and the options screen are the desktop's own
 // (frontend/common); this file only feeds them the browser's events.
 
-#include "frontend/common/Boot.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"

@@ -1,11 +1,11 @@
 #include "game/menus/DeathMenu.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Numeric.h"
-#include "game/progress/GameMoney.h"
 #include "game/progress/MoneyCounters.h"
 #include "game/progress/StoredKeys.h"
 #include "game/progress/Visibility.h"
+#include "game/progress/Wallet.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numeric.h"
 
 namespace game {
 
@@ -13,9 +13,9 @@ void DeathMenu::OnStart() {
     auto& eng = engine();
     auto& store = eng.store();
 
-    const std::int32_t deaths = store.GetInt(keys::kDeathMenu);
+    const std::int32_t deaths = store.GetInt(keys::kDeathCount);
     playVideo = deaths <= 2 ? deaths + 1 : 0;
-    store.SetInt(keys::kDeathMenu, playVideo);
+    store.SetInt(keys::kDeathCount, playVideo);
 
     SetComponentEnabled(pauseButton, false);
     SetComponentEnabled(shieldButton, false);
@@ -43,7 +43,7 @@ void DeathMenu::OnFrame() {
 
 void DeathMenu::SaveWallet() {
     if (auto* holder = MoneyManager.get())
-        if (auto* wallet = holder->GetComponent<GameMoney>()) wallet->RestartOrHome();
+        if (auto* wallet = holder->GetComponent<Wallet>()) wallet->RestartOrHome();
 }
 
 // The award is credited after the start step's wallet save, so leaving the screen saves

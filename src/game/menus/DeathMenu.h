@@ -25,7 +25,7 @@ class DeathMenu : public BannerAdScreen {
     platform::Ref<platform::Text> score;
     platform::Ref<platform::Text> moneyScore;
     std::string scoreLevel;           // the level's score key, "Score1" ... "Score10"
-    platform::ObjectRef MoneyManager; // carries the level's GameMoney
+    platform::ObjectRef MoneyManager; // carries the level's Wallet
 
     // Reloads the level by its build index (a button, or 10 s after the start step).
     void Restart();

@@ -1,19 +1,19 @@
 #include "game/menus/MenuComponents.h"
 
 #include "game/menus/AudioSettings.h"
-#include "game/menus/ButtonFX.h"
+#include "game/menus/BestScoreBoard.h"
+#include "game/menus/BestScoreUpdater.h"
+#include "game/menus/ButtonClickSound.h"
+#include "game/menus/ConnectivityIndicator.h"
 #include "game/menus/DeathMenu.h"
-#include "game/menus/Instagram.h"
-#include "game/menus/LevelManager.h"
+#include "game/menus/LevelUnlockEntry.h"
+#include "game/menus/LinkOpener.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MainScore.h"
 #include "game/menus/PauseMenu.h"
-#include "game/menus/SceneChange.h"
-#include "game/menus/SceneFirst.h"
-#include "game/menus/ScoreManager.h"
-#include "game/menus/WiFi.h"
-#include "platform/scene/Registry.h"
+#include "game/menus/Splash.h"
+#include "game/menus/TutorialTimeout.h"
 #include "game/progress/StoredKeys.h"
+#include "platform/scene/Registry.h"
 
 #include <string>
 
@@ -23,7 +23,7 @@ namespace {
 
 // A level unlock entry pays in one of the ten currencies.
 void CheckLevelCurrencies(platform::SceneCheck& scene) {
-    for (const auto& [path, entry] : scene.Find<LevelManager>())
+    for (const auto& [path, entry] : scene.Find<LevelUnlockEntry>())
         if (!keys::IsCurrencyKey(entry->MoneyName))
             scene.Error(path, "LevelManager.MoneyName",
                         "\"" + entry->MoneyName + "\" is not one of the ten currency keys");
@@ -38,18 +38,18 @@ void CheckDeathScoreKeys(platform::SceneCheck& scene) {
 } // namespace
 
 void RegisterMenuComponents(platform::Registry& registry) {
-    SceneChange::Register(registry);
-    SceneFirst::Register(registry);
+    Splash::Register(registry);
+    TutorialTimeout::Register(registry);
     MainMenu::Register(registry);
-    LevelManager::Register(registry);
+    LevelUnlockEntry::Register(registry);
     DeathMenu::Register(registry);
     PauseMenu::Register(registry);
-    ScoreManager::Register(registry);
-    MainScore::Register(registry);
+    BestScoreUpdater::Register(registry);
+    BestScoreBoard::Register(registry);
     AudioSettings::Register(registry);
-    ButtonFX::Register(registry);
-    WiFi::Register(registry);
-    Instagram::Register(registry);
+    ButtonClickSound::Register(registry);
+    ConnectivityIndicator::Register(registry);
+    LinkOpener::Register(registry);
 
     registry.AddSceneCheck(CheckLevelCurrencies);
     registry.AddSceneCheck(CheckDeathScoreKeys);

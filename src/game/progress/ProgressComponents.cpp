@@ -1,29 +1,29 @@
 #include "game/progress/ProgressComponents.h"
 
+#include "game/progress/CharacterCarousel.h"
+#include "game/progress/CharacterShopEntry.h"
+#include "game/progress/DefaultCharacterEntry.h"
+#include "game/progress/FreeCurrencyShop.h"
+#include "game/progress/MenuCharacterDisplay.h"
+#include "game/progress/MoneyCounters.h"
+#include "game/progress/RunCharacterDisplay.h"
+#include "game/progress/RunTrailDisplay.h"
+#include "game/progress/Shield.h"
+#include "game/progress/ShieldLevelIcon.h"
+#include "game/progress/ShieldUpgradeShop.h"
+#include "game/progress/ShopEntry.h"
+#include "game/progress/StoredKeys.h"
+#include "game/progress/TrailCarousel.h"
+#include "game/progress/Wallet.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Numeric.h"
 #include "platform/scene/Registry.h"
-#include "game/progress/DonateShop.h"
-#include "game/progress/GameMoney.h"
-#include "game/progress/MoneyCounters.h"
-#include "game/progress/SeleciotMainMenu.h"
-#include "game/progress/SelectShield.h"
-#include "game/progress/SelectionMainChar.h"
-#include "game/progress/SelectionMainTrail.h"
-#include "game/progress/SelectionScript.h"
-#include "game/progress/SelectionTrail.h"
-#include "game/progress/Shield.h"
-#include "game/progress/ShieldManager.h"
-#include "game/progress/ShopEntry.h"
-#include "game/progress/ShopManager.h"
-#include "game/progress/ShopManagerSnail.h"
-#include "game/progress/StoredKeys.h"
 
 #include <nlohmann/json.hpp>
 
-#include "game/progress/TrailManager.h"
-#include "game/progress/TrailManagerFirst.h"
-#include "game/progress/TrailTransform.h"
+#include "game/progress/DefaultTrailEntry.h"
+#include "game/progress/TrailAttacher.h"
+#include "game/progress/TrailShopEntry.h"
 #include <cstdint>
 
 #include <map>
@@ -74,14 +74,14 @@ void CheckSharedShieldKey(platform::SceneCheck& scene) {
     const std::string* first = nullptr;
     std::string firstPath;
     CheckShieldKey<Shield>(scene, "Shield", first, firstPath);
-    CheckShieldKey<SelectShield>(scene, "SelectShield", first, firstPath);
-    CheckShieldKey<ShieldManager>(scene, "ShieldManager", first, firstPath);
+    CheckShieldKey<ShieldUpgradeShop>(scene, "SelectShield", first, firstPath);
+    CheckShieldKey<ShieldLevelIcon>(scene, "ShieldManager", first, firstPath);
 }
 
 // A character entry pays in one of the ten currencies. Checked on the whole scene, since a
 // shop entry template may leave the currency to each of its instances.
 void CheckEntryCurrencies(platform::SceneCheck& scene) {
-    for (const auto& [path, entry] : scene.Find<ShopManager>())
+    for (const auto& [path, entry] : scene.Find<CharacterShopEntry>())
         if (!keys::IsCurrencyKey(entry->moneyName))
             scene.Error(path, "ShopManager.MoneyName",
                         "\"" + entry->moneyName + "\" is not one of the ten currency keys");
@@ -90,21 +90,21 @@ void CheckEntryCurrencies(platform::SceneCheck& scene) {
 } // namespace
 
 void RegisterProgressComponents(platform::Registry& registry) {
-    GameMoney::Register(registry);
-    DonateShop::Register(registry);
+    Wallet::Register(registry);
+    FreeCurrencyShop::Register(registry);
     Shield::Register(registry);
-    SelectShield::Register(registry);
-    ShieldManager::Register(registry);
-    ShopManager::Register(registry);
-    ShopManagerSnail::Register(registry);
-    SelectionScript::Register(registry);
-    SeleciotMainMenu::Register(registry);
-    SelectionMainChar::Register(registry);
-    TrailManager::Register(registry);
-    TrailManagerFirst::Register(registry);
-    SelectionTrail::Register(registry);
-    SelectionMainTrail::Register(registry);
-    TrailTransform::Register(registry);
+    ShieldUpgradeShop::Register(registry);
+    ShieldLevelIcon::Register(registry);
+    CharacterShopEntry::Register(registry);
+    DefaultCharacterEntry::Register(registry);
+    CharacterCarousel::Register(registry);
+    MenuCharacterDisplay::Register(registry);
+    RunCharacterDisplay::Register(registry);
+    TrailShopEntry::Register(registry);
+    DefaultTrailEntry::Register(registry);
+    TrailCarousel::Register(registry);
+    RunTrailDisplay::Register(registry);
+    TrailAttacher::Register(registry);
 
     registry.AddSceneCheck(CheckOwnershipKeys);
     registry.AddSceneCheck(CheckSharedShieldKey);

@@ -48,8 +48,9 @@ bool IsCurrencyKey(std::string_view key) {
 
 bool IsFixedKey(std::string_view key) {
     if (IsCurrencyKey(key)) return true;
-    for (std::string_view fixed : {kSelectedCharacter, kSelectedTrail, kShoweFirst, kEnd,
-                                   kDeathMenu, kCheckWifi, kVolumeMusic, kVolumeSounds})
+    for (std::string_view fixed :
+         {kSelectedCharacter, kSelectedTrail, kTutorialSeen, kFinalLevelDone, kDeathCount,
+          kCheckWifi, kVolumeMusic, kVolumeSounds})
         if (fixed == key) return true;
     return IsLevelKey(key, "Score") || IsLevelKey(key, "maxScore");
 }

@@ -25,11 +25,11 @@ inline constexpr std::string_view kMoneyGold = "MoneyGold";
 inline constexpr std::string_view kSelectedCharacter = "SelectedCharacter";
 inline constexpr std::string_view kSelectedTrail = "SelectedTrail";
 // 1 once the tutorial's finish marker has been reached.
-inline constexpr std::string_view kShoweFirst = "ShoweFirst";
+inline constexpr std::string_view kTutorialSeen = "ShoweFirst";
 // 1 once the final level's end marker has reached the player.
-inline constexpr std::string_view kEnd = "End";
+inline constexpr std::string_view kFinalLevelDone = "End";
 // Death counter: 1, 2, 3, 0, 1, ...
-inline constexpr std::string_view kDeathMenu = "DeathMenu";
+inline constexpr std::string_view kDeathCount = "DeathMenu";
 // 1 while the network is unreachable.
 inline constexpr std::string_view kCheckWifi = "CheckWifi";
 // Floats: volumes in decibels.

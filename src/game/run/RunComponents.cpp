@@ -1,18 +1,18 @@
 #include "game/run/RunComponents.h"
 
-#include "platform/scene/Registry.h"
 #include "game/progress/StoredKeys.h"
 #include "game/run/Coin.h"
-#include "game/run/CoinFalse.h"
-#include "game/run/CoinLast.h"
-#include "game/run/End.h"
+#include "game/run/DeathWatch.h"
+#include "game/run/EndMarker.h"
 #include "game/run/Enemy.h"
-#include "game/run/EnemyLast.h"
-#include "game/run/Ground.h"
+#include "game/run/FinalLevelCoin.h"
+#include "game/run/FinalLevelEnemy.h"
+#include "game/run/MenuHeartRow.h"
 #include "game/run/PlayerController.h"
-#include "game/run/PlayerMenu.h"
-#include "game/run/Score.h"
-#include "game/run/Timer.h"
+#include "game/run/RunClock.h"
+#include "game/run/RunScore.h"
+#include "game/run/ShortLivedEffect.h"
+#include "platform/scene/Registry.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ namespace {
 
 // Where the run's score goes is where its level's death screen and the boards look.
 void CheckScoreKeys(platform::SceneCheck& scene) {
-    for (const auto& [path, score] : scene.Find<Score>())
+    for (const auto& [path, score] : scene.Find<RunScore>())
         keys::CheckScoreLevelKey(scene, path, "Score.scoreLevel", score->scoreLevel);
 }
 
@@ -28,16 +28,16 @@ void CheckScoreKeys(platform::SceneCheck& scene) {
 
 void RegisterRunComponents(platform::Registry& registry) {
     PlayerController::Register(registry);
-    PlayerMenu::Register(registry);
+    MenuHeartRow::Register(registry);
     Enemy::Register(registry);
-    EnemyLast::Register(registry);
+    FinalLevelEnemy::Register(registry);
     Coin::Register(registry);
-    CoinLast::Register(registry);
-    CoinFalse::Register(registry);
-    Score::Register(registry);
-    Timer::Register(registry);
-    Ground::Register(registry);
-    End::Register(registry);
+    FinalLevelCoin::Register(registry);
+    ShortLivedEffect::Register(registry);
+    RunScore::Register(registry);
+    RunClock::Register(registry);
+    DeathWatch::Register(registry);
+    EndMarker::Register(registry);
     registry.AddSceneCheck(CheckScoreKeys);
 }
 

@@ -1,24 +1,24 @@
 #include "game/spawning/SpawningComponents.h"
 
+#include "game/spawning/CoinSpawner.h"
+#include "game/spawning/EndMarkerSpawner.h"
+#include "game/spawning/FinalLevelCoinSpawner.h"
+#include "game/spawning/FinalLevelWaveSpawner.h"
+#include "game/spawning/TutorialFinish.h"
+#include "game/spawning/TutorialSpawner.h"
+#include "game/spawning/WaveSpawner.h"
 #include "platform/scene/Registry.h"
-#include "game/spawning/Finish.h"
-#include "game/spawning/SpawnerCoinLast.h"
-#include "game/spawning/SpawnerCoins.h"
-#include "game/spawning/SpawnerEnemies.h"
-#include "game/spawning/SpawnerEnemiesLast.h"
-#include "game/spawning/SpawnerFirst.h"
-#include "game/spawning/SpawnerLast.h"
 
 namespace game {
 
 void RegisterSpawningComponents(platform::Registry& registry) {
-    SpawnerEnemies::Register(registry);
-    SpawnerEnemiesLast::Register(registry);
-    SpawnerCoins::Register(registry);
-    SpawnerCoinLast::Register(registry);
-    SpawnerLast::Register(registry);
-    SpawnerFirst::Register(registry);
-    Finish::Register(registry);
+    WaveSpawner::Register(registry);
+    FinalLevelWaveSpawner::Register(registry);
+    CoinSpawner::Register(registry);
+    FinalLevelCoinSpawner::Register(registry);
+    EndMarkerSpawner::Register(registry);
+    TutorialSpawner::Register(registry);
+    TutorialFinish::Register(registry);
 }
 
 } // namespace game

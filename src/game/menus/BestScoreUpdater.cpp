@@ -1,0 +1,19 @@
+#include "game/menus/BestScoreUpdater.h"
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+void BestScoreUpdater::OnStart() {
+    auto& store = engine().store();
+    ReadScores(store);
+    for (int level = 1; level <= 10; ++level)
+        RaiseBest(store, level);
+}
+
+void BestScoreUpdater::Register(platform::Registry& registry) {
+    auto type = registry.Add<BestScoreUpdater>("ScoreManager");
+    AddScoreState(type);
+}
+
+} // namespace game
