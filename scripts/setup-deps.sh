@@ -29,6 +29,11 @@ packages=(
     x11-utils
     libx11-dev
     appstream
+    # The .deb's checks: Debian's package checker, the desktop entry's validator, and the
+    # manual page made from --help.
+    lintian
+    desktop-file-utils
+    help2man
     # The browser's build: emscripten, and node to run it.
     emscripten
     nodejs
