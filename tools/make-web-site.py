@@ -82,7 +82,17 @@ def main():
     # emscripten names the wasm and the data file after its own output.
     files["fivelanes.js"] = (files["fivelanes.js"].replace(b"fivelanes-web.wasm", b"fivelanes.wasm")
                              .replace(b"fivelanes-web.data", b"fivelanes.data"))
-    files["index.html"] = (site / "index.html").read_bytes()
+    # The page names the module, its script and its data by version (the hash of their
+    # bytes), so a server may let a browser keep them for a year: a new build is a new
+    # address. The rule is tools/serve-web.py's too.
+    versions = {name: hashlib.sha256(files[name]).hexdigest()[:16]
+                for name in ("fivelanes.js", "fivelanes.wasm", "fivelanes.data")}
+    page = (site / "index.html").read_text()
+    for name, version in versions.items():
+        page = page.replace(f"@V:{name}@", f"{name}?v={version}")
+    if "@V:" in page:
+        sys.exit(f"{site / 'index.html'}: names a versioned file that the site does not have")
+    files["index.html"] = page.encode()
     files["manifest.webmanifest"] = (site / "manifest.webmanifest").read_bytes()
     palette, rows = read_icon(site / "icon.txt")
     files["icon.svg"] = icon_svg(palette, rows).encode()

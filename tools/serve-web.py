@@ -1,47 +1,227 @@
 #!/usr/bin/env python3
 """Serves the web build (build/web) on this machine: `make serve`.
 
-    tools/serve-web.py [--bind ADDR] [--port N] [DIR]
+    tools/serve-web.py [--bind ADDR] [--port N] [--verbose] [DIR]
 
 Listens on 127.0.0.1 unless --bind names another address (0.0.0.0 for a phone on the
-same network) and prints the address to open. Files only, from DIR and below.
+same network) and prints the address to open.
+
+What a phone needs of the server, and nothing more:
+- Regular files inside DIR only: no folder listings, no path that leaves the site, no
+  symbolic link followed out of it.
+- Caching: a file asked for under its version (`fivelanes.wasm?v=HASH`, the hash of its
+  bytes as the page names it) is kept for a year as immutable; everything else (the page,
+  the service worker, the manifest) is revalidated on every visit.
+- Compression: gzip for the module, the script, the data and the page's text files,
+  where the browser accepts it.
+- A bounded pool of workers and a time limit on every request, so idle or slow clients
+  cannot hold the server.
 """
 import argparse
-import functools
+import email.utils
+import gzip
+import hashlib
 import http.server
+import os
 import socket
+import socketserver
+import stat
 import sys
+import threading
+import urllib.parse
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".webmanifest": "application/manifest+json",
+    ".json": "application/json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".txt": "text/plain; charset=utf-8",
+    ".replay": "text/plain; charset=utf-8",
+}
+COMPRESSED = {".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".svg", ".txt"}
+IMMUTABLE = "public, max-age=31536000, immutable"
+REVALIDATE = "no-cache"
+REQUEST_SECONDS = 15
+WORKERS = 32
+# Connections accepted beyond the workers wait for one; past this many they are closed.
+MAX_WAITING = 256
+# A site file larger than this is not one of ours: refuse it rather than hold it in memory.
+MAX_FILE_BYTES = 256 * 1024 * 1024
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".webmanifest": "application/manifest+json",
-        ".js": "text/javascript",
-        ".data": "application/octet-stream",
-        ".svg": "image/svg+xml",
-    }
 
-    def end_headers(self):
-        # The service worker decides what is kept; the browser's HTTP cache must not keep
-        # an old sw.js or an old module beside a new page.
-        self.send_header("Cache-Control", "no-cache")
-        super().end_headers()
+def version_of(data):
+    """The version a page names a file by: the start of the hash of its bytes (the same
+    rule as tools/make-web-site.py)."""
+    return hashlib.sha256(data).hexdigest()[:16]
+
+
+class SiteFiles:
+    """The site's files as served: their bytes, version and gzip form, read again when
+    a file changes on disk (a new `make web` while serving)."""
+
+    def __init__(self, root):
+        self.root = Path(root).resolve()
+        self._cache = {}
+        self._lock = threading.Lock()
+
+    def resolve(self, url_path):
+        """The regular file inside the site that a request path names, or None."""
+        parts = [p for p in urllib.parse.unquote(url_path).split("/") if p]
+        if any(p in (".", "..") or "\\" in p or "\0" in p for p in parts):
+            return None
+        if not parts:
+            parts = ["index.html"]
+        candidate = self.root.joinpath(*parts)
+        try:
+            real = candidate.resolve(strict=True)
+        except (OSError, RuntimeError):
+            return None
+        # A link (anywhere on the way) that points out of the site is not the site.
+        if real != self.root and self.root not in real.parents:
+            return None
+        try:
+            info = real.stat()
+        except OSError:
+            return None
+        if stat.S_ISDIR(info.st_mode):
+            index = real / "index.html"
+            return self.resolve(url_path.rstrip("/") + "/index.html") if index.is_file() else None
+        if not stat.S_ISREG(info.st_mode) or info.st_size > MAX_FILE_BYTES:
+            return None
+        return real
+
+    def get(self, path):
+        info = path.stat()
+        key = (str(path), info.st_mtime_ns, info.st_size)
+        with self._lock:
+            hit = self._cache.get(str(path))
+            if hit and hit[0] == key:
+                return hit[1]
+        data = path.read_bytes()
+        entry = {"data": data, "version": version_of(data), "gzip": None,
+                 "modified": email.utils.formatdate(info.st_mtime, usegmt=True)}
+        if path.suffix in COMPRESSED:
+            entry["gzip"] = gzip.compress(data, 9, mtime=0)
+        with self._lock:
+            self._cache[str(path)] = (key, entry)
+        return entry
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    server_version = "fivelanes-serve"
+    sys_version = ""
+    protocol_version = "HTTP/1.1"
+    timeout = REQUEST_SECONDS
+
+    def do_GET(self):
+        self._serve(body=True)
+
+    def do_HEAD(self):
+        self._serve(body=False)
+
+    def _serve(self, body):
+        url = urllib.parse.urlsplit(self.path)
+        path = self.server.site.resolve(url.path)
+        if path is None:
+            self._fail(404, "Not found")
+            return
+        try:
+            entry = self.server.site.get(path)
+        except OSError:
+            self._fail(404, "Not found")
+            return
+        asked = urllib.parse.parse_qs(url.query).get("v", [None])[0]
+        cache = IMMUTABLE if asked is not None and asked == entry["version"] else REVALIDATE
+        etag = f'"{entry["version"]}"'
+        if cache == REVALIDATE and self.headers.get("If-None-Match") == etag:
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Cache-Control", cache)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        data = entry["data"]
+        encoding = None
+        accepts = self.headers.get("Accept-Encoding", "")
+        if entry["gzip"] is not None and "gzip" in accepts.lower():
+            data, encoding = entry["gzip"], "gzip"
+        self.send_response(200)
+        self.send_header("Content-Type", TYPES.get(path.suffix, "application/octet-stream"))
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", cache)
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", entry["modified"])
+        self.send_header("X-Content-Type-Options", "nosniff")
+        if entry["gzip"] is not None:
+            self.send_header("Vary", "Accept-Encoding")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.end_headers()
+        if body:
+            self.wfile.write(data)
+
+    def _fail(self, code, text):
+        payload = (text + "\n").encode()
+        self.send_response(code)
+        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Length", str(len(payload)))
+        self.send_header("Cache-Control", REVALIDATE)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(payload)
+
+    def send_error(self, code, message=None, explain=None):
+        # Malformed requests and unsupported methods: a short plain answer, then close.
+        self.close_connection = True
+        self._fail(code, message or self.responses.get(code, ("Error",))[0])
 
     def log_message(self, fmt, *args):
         if self.server.verbose:
             super().log_message(fmt, *args)
 
 
-class Server(http.server.ThreadingHTTPServer):
+class Server(socketserver.TCPServer):
+    """Requests on a bounded pool of workers: a client past the pool waits in the
+    listen queue instead of costing a thread, and a request that stalls ends at its
+    time limit."""
+    allow_reuse_address = True
+    daemon_threads = True
     verbose = False
+    request_queue_size = 128
 
-    def __init__(self, address, handler):
+    def __init__(self, address, handler, site):
         if ":" in address[0]:
             self.address_family = socket.AF_INET6
+        self.site = site
+        self.pool = ThreadPoolExecutor(max_workers=WORKERS)
+        self.slots = threading.BoundedSemaphore(WORKERS + MAX_WAITING)
         super().__init__(address, handler)
+
+    def process_request(self, request, client_address):
+        if not self.slots.acquire(blocking=False):
+            self.shutdown_request(request)
+            return
+        request.settimeout(REQUEST_SECONDS)
+        self.pool.submit(self._handle, request, client_address)
+
+    def _handle(self, request, client_address):
+        try:
+            self.finish_request(request, client_address)
+        except Exception:  # a client gone or too slow: its request only
+            pass
+        finally:
+            self.shutdown_request(request)
+            self.slots.release()
+
+    def server_close(self):
+        super().server_close()
+        self.pool.shutdown(wait=False, cancel_futures=True)
 
 
 def main():
@@ -55,9 +235,8 @@ def main():
     root = Path(args.dir)
     if not (root / "index.html").is_file():
         sys.exit(f"serve-web: no web build in {root} (run `make web` first)")
-    handler = functools.partial(Handler, directory=str(root))
     try:
-        server = Server((args.bind, args.port), handler)
+        server = Server((args.bind, args.port), Handler, SiteFiles(root))
     except OSError as e:
         sys.exit(f"serve-web: cannot listen on {args.bind}:{args.port}: {e.strerror}")
     server.verbose = args.verbose
@@ -68,6 +247,8 @@ def main():
         server.serve_forever()
     except KeyboardInterrupt:
         pass
+    finally:
+        server.server_close()
 
 
 if __name__ == "__main__":
