@@ -42,6 +42,14 @@ packages=(
     libclang-rt-14-dev
     # The page's tests: Debian's Chromium, driven by playwright-core from npm.
     chromium
+    # The world boards' server: HTTP, SHA-256, SQLite and PostgreSQL (and a cluster of
+    # its own for the tests); libcurl for the desktop's submissions.
+    libcpp-httplib-dev
+    libssl-dev
+    libsqlite3-dev
+    libpqxx-dev
+    postgresql
+    libcurl4-openssl-dev
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)

@@ -207,3 +207,29 @@ TEST(Replay, AReplayOfAnotherGameSaysItsSceneDoesNotLoad) {
 }
 
 } // namespace
+
+// A run-length line names any number of frames in a few bytes: a reader bounds how many
+// it holds before making them.
+TEST(Replay, MoreFramesThanTheReaderAllowsAreRefusedBeforeTheyAreMade) {
+    const std::string head = "fivelanes-replay 1\nscene Level1\nrandom 1 3 0\n"
+                             "store {\"ints\":{},\"floats\":{}}\nd 0.02\n";
+    const struct {
+        std::string frames;
+        std::uint64_t maxFrames;
+        bool ok;
+    } cases[] = {
+        {"f 10\nend 10 0000000000000000\n", 10, true},
+        {"f 4\nt began 1 2\nf 6\nend 10 0000000000000000\n", 10, true},
+        {"f 4\nt began 1 2\nf 7\nend 11 0000000000000000\n", 10, false},
+        {"f 18446744073709551615\nend 1 0000000000000000\n", frontend::kReplayMaxFrames, false},
+    };
+    for (const auto& c : cases) {
+        Replay r;
+        std::string error;
+        EXPECT_EQ(frontend::ParseReplay(head + c.frames, r, error, c.maxFrames), c.ok)
+            << c.frames << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("too many frames"), std::string::npos) << error;
+        }
+    }
+}

@@ -220,7 +220,7 @@ std::string WriteReplay(const Replay& r) {
     return out;
 }
 
-bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
+bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::uint64_t maxFrames) {
     Replay r;
     ReplayFrame next; // input waiting for the next frame
     bool haveInput = false;
@@ -232,7 +232,6 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
         error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
     };
-    constexpr std::uint64_t kMaxFrames = 100'000'000; // some 19 days at 60 frames a second
 
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -329,7 +328,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             if (!ParseU64(Word(rest), n) || n == 0 || !rest.empty())
                 return fail("f needs a number of frames");
             if (dt < 0) return fail("frames before any frame time (d)");
-            if (n > kMaxFrames - r.frames.size()) return fail("too many frames");
+            if (r.frames.size() > maxFrames || n > maxFrames - r.frames.size())
+                return fail("too many frames (at most " + std::to_string(maxFrames) + ")");
             next.dt = dt;
             r.frames.push_back(std::move(next));
             next = ReplayFrame{};

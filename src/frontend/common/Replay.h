@@ -56,8 +56,12 @@ struct Replay {
 
 // The file: a line "fivelanes-replay 1", the starting state, then frames (see README).
 std::string WriteReplay(const Replay& replay);
-// False with `error` naming the line for a damaged or foreign file.
-bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
+// False with `error` naming the line for a damaged or foreign file. A file of more than
+// `maxFrames` frames is refused before they are held: a run-length line names millions
+// in a few bytes, and a service that reads replays from anyone bounds their memory.
+inline constexpr std::uint64_t kReplayMaxFrames = 100'000'000; // some 19 days at 60 a second
+bool ParseReplay(std::string_view text, Replay& replay, std::string& error,
+                 std::uint64_t maxFrames = kReplayMaxFrames);
 
 // The hash of the game's state: the snapshot without what belongs to the process rather
 // than the run (frame counter, object ids, log and recorded events).
