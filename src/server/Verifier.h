@@ -2,7 +2,7 @@
 // Plays a submitted run's replay with the code of `fivelanes --replay` and says what the
 // run reached: the level, score and time come from that play, never from the client.
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // process of the test's own on a loopback port, and the PostgreSQL cluster the CTest
 // fixture started (tests/server/pg-cluster.sh).
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 
 #include <httplib.h>
