@@ -1,21 +1,10 @@
-# The wasm build's own targets (after the engine, the game and the runner's libraries).
-
-# The engine's set-up that the browser shares with the desktop, without the desktop's
-# services.
-add_library(fivelanes_boot STATIC src/frontend/common/GameSession.cpp src/frontend/common/Replay.cpp
-  src/frontend/common/ReplayFiles.cpp
-  # The desktop's input, focus ring, bindings and options screen, which the page shares.
-  src/frontend/common/FrontendInput.cpp src/frontend/common/FrontendSettings.cpp
-  src/frontend/common/OptionsScreen.cpp
-  # The songs made after the page's first frame.
-  src/frontend/common/LateSongs.cpp)
-target_link_libraries(fivelanes_boot PUBLIC fivelanes_headless fivelanes_game fivelanes_os_posix)
-fivelanes_warnings(fivelanes_boot)
+# The wasm build's own targets (after the engine, the game, the common front-end library
+# and the runner's).
 
 # The headless runner under node: the same command line as `fivelanes --headless`, with
 # the host's files (scripts, assets, the data folder) through NODERAWFS.
 add_executable(fivelanes-headless src/app/node/HeadlessMain.cpp)
-target_link_libraries(fivelanes-headless PRIVATE fivelanes_headless fivelanes_boot CLI11::CLI11)
+target_link_libraries(fivelanes-headless PRIVATE fivelanes_headless CLI11::CLI11)
 target_link_options(fivelanes-headless PRIVATE
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
 fivelanes_warnings(fivelanes-headless)
@@ -32,7 +21,7 @@ set(FIVELANES_SCENARIO_RUNNER ${CMAKE_BINARY_DIR}/fivelanes-headless-node)
 # into build/web by `make web` (the `web` target).
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/frontend/web/*.cpp src/os/web/*.cpp)
 add_executable(fivelanes-web ${WEB_SOURCES})
-target_link_libraries(fivelanes-web PRIVATE fivelanes_headless fivelanes_boot)
+target_link_libraries(fivelanes-web PRIVATE fivelanes_common)
 target_link_options(fivelanes-web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString

@@ -1,7 +1,6 @@
 // fivelanes: the command line, the engine's set-up, and the choice of front end.
 
 #include "frontend/balance/Balance.h"
-#include "frontend/common/DesktopServices.h"
 #include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
@@ -11,8 +10,10 @@
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/sdl/DesktopSettings.h"
 #endif
+#include "os/linux/DesktopServices.h"
 #include "os/posix/AtomicFile.h"
 #include "os/posix/PosixStoreFiles.h"
+#include "os/posix/ProcessEnvironment.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Network.h"
 
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -230,7 +232,10 @@ int main(int argc, char** argv) {
     boot.dataDir = opt.dataDir.empty() ? platform::DefaultDataFolder() : fs::path(opt.dataDir);
     if (opt.seedGiven) boot.seed = opt.seed;
     boot.offline = opt.offline;
-    platform::UseDesktopHost(boot);
+    // What every desktop run has, the headless runner's included: the process's environment
+    // (FIVELANES_AD_UNIT_*, FIVELANES_URL_OPENER) and warnings on standard error.
+    boot.environment = std::make_shared<platform::ProcessEnvironment>();
+    boot.warnings = std::make_shared<platform::StderrWarnings>();
     frontend::GameSession session(boot);
     platform::Engine& engine = session.engine();
 

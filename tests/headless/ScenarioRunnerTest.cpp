@@ -1,5 +1,5 @@
 #include "frontend/headless/ScenarioRunner.h"
-#include "frontend/headless/Snapshot.h"
+#include "frontend/common/Snapshot.h"
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Component.h"
@@ -409,7 +409,7 @@ TEST(SnapshotPath, SelectsByKeyIndexAndSelector) {
     };
     for (const Case& c : cases) {
         std::string error;
-        const auto* found = headless::SelectPath(snap, c.path, error);
+        const auto* found = frontend::SelectPath(snap, c.path, error);
         if (*c.value == '\0') {
             EXPECT_EQ(found, nullptr) << c.path;
             EXPECT_FALSE(error.empty()) << c.path;

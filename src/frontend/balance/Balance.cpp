@@ -4,7 +4,7 @@
 #include "frontend/balance/Report.h"
 #include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
-#include "frontend/headless/Snapshot.h"
+#include "frontend/common/Snapshot.h"
 #include "os/posix/AtomicFile.h"
 
 #include <CLI/CLI.hpp>
@@ -134,7 +134,7 @@ std::vector<Item> ReadPrices(const BalanceOptions& options) {
     platform::Engine& engine = session->engine();
     std::vector<Item> items;
     if (!engine.LoadSceneNow("Menu")) return items;
-    const auto snap = headless::BuildSnapshot(engine);
+    const auto snap = frontend::BuildSnapshot(engine);
     auto counterOf = [](const std::string& moneyName) {
         for (int i = 0; i < kCurrencies; ++i)
             if (moneyName.size() > 1 &&

@@ -1,6 +1,6 @@
 #include "frontend/common/Replay.h"
 
-#include "frontend/headless/Snapshot.h"
+#include "frontend/common/Snapshot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Numeric.h"
 #include "platform/store/SettingsStore.h"
@@ -369,7 +369,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
 // ---- The state hash -------------------------------------------------------------------
 
 std::uint64_t StateHash(platform::Engine& engine) {
-    nlohmann::ordered_json snap = headless::BuildSnapshot(engine);
+    nlohmann::ordered_json snap = BuildSnapshot(engine);
     snap.erase("frame");
     snap.erase("log");
     snap.erase("events");

@@ -1,6 +1,6 @@
 #include "frontend/headless/ScenarioRunner.h"
 
-#include "frontend/headless/Snapshot.h"
+#include "frontend/common/Snapshot.h"
 
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
@@ -26,6 +26,9 @@
 
 namespace headless {
 
+using frontend::BuildSnapshot;
+using frontend::SelectPath;
+using frontend::SnapshotText;
 using nlohmann::ordered_json;
 using platform::FormatInt;
 using platform::ShortestDecimal;

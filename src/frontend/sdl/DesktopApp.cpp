@@ -7,9 +7,9 @@
 #include "frontend/common/ReplayFiles.h"
 
 #include "frontend/common/GameSession.h"
+#include "frontend/common/Snapshot.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
-#include "frontend/headless/Snapshot.h"
 #include "frontend/sdl/DesktopSettings.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "os/posix/AtomicFile.h"
@@ -564,7 +564,7 @@ void Desktop::ScreenshotKey() {
 
 void Desktop::DebugDump() {
     gDumpRequested = 0;
-    const std::string text = headless::SnapshotText(headless::BuildSnapshot(engine_));
+    const std::string text = frontend::SnapshotText(frontend::BuildSnapshot(engine_));
     if (const std::string error = platform::WriteFileAtomically(debugDump_, text); !error.empty())
         Warn("the debug dump: " + error);
 }

@@ -10,7 +10,7 @@
 #include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
-#include "frontend/headless/Snapshot.h"
+#include "frontend/common/Snapshot.h"
 #include "frontend/web/WebGlCanvas.h"
 #include "frontend/web/WebKeys.h"
 #include "os/web/WebHost.h"
@@ -451,7 +451,7 @@ extern "C" {
 // The JSON snapshot of the running game (window.fivelanes.snapshot()).
 EMSCRIPTEN_KEEPALIVE const char* fivelanes_snapshot() {
     if (app == nullptr) return "null";
-    app->snapshot = headless::SnapshotText(headless::BuildSnapshot(engine()));
+    app->snapshot = frontend::SnapshotText(frontend::BuildSnapshot(engine()));
     return app->snapshot.c_str();
 }
 

@@ -1,6 +1,5 @@
-#include "frontend/common/DesktopServices.h"
+#include "os/linux/DesktopServices.h"
 
-#include "frontend/common/GameSession.h"
 #include "os/linux/LinuxNetwork.h"
 #include "os/posix/ProcessEnvironment.h"
 #include "os/posix/UrlOpener.h"
@@ -10,11 +9,6 @@
 #include <memory>
 
 namespace platform {
-
-void UseDesktopHost(frontend::BootOptions& boot) {
-    boot.environment = std::make_shared<ProcessEnvironment>();
-    boot.warnings = std::make_shared<StderrWarnings>();
-}
 
 SimulatedAds& InstallDesktopServices(Engine& engine, const SimulatedAds::Timing& timing) {
     engine.network().SetProbe(MakeLinuxNetworkProbe());

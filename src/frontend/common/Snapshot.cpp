@@ -1,4 +1,4 @@
-#include "frontend/headless/Snapshot.h"
+#include "frontend/common/Snapshot.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace headless {
+namespace frontend {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -324,4 +324,4 @@ const ordered_json* SelectPath(const ordered_json& root, std::string_view path,
     return at;
 }
 
-} // namespace headless
+} // namespace frontend

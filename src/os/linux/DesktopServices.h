@@ -1,26 +1,18 @@
 #pragma once
-// The desktop's host services, wired into the engine: environment, network, ads, opener.
+// The desktop's host services, wired into the engine: network, ads, opener.
 
 #include "platform/ads/SimulatedAds.h"
-
-namespace frontend {
-struct BootOptions;
-}
 
 namespace platform {
 
 class Engine;
 
-// What every desktop run has, the headless runner's included: the process's environment
-// (FIVELANES_AD_UNIT_*, FIVELANES_URL_OPENER) and warnings on standard error.
-void UseDesktopHost(frontend::BootOptions& boot);
-
 // The services of a desktop run: reachability from this machine's interfaces and routes
 // (an override such as --offline still wins), the simulated ads network over it, and
 // external addresses opened with the desktop's opener (UrlOpener, its program named by the
-// engine's environment). The headless runner
-// installs none of these: its ads answer only to scripts and its network is what the
-// script says. Returns the ads back end, which the front end draws.
+// engine's environment). The headless runner installs none of these: its ads answer only
+// to scripts and its network is what the script says. Returns the ads back end, which the
+// front end draws.
 // `timing` is the simulated ads' (a window that draws a close button turns autoClose off).
 SimulatedAds& InstallDesktopServices(Engine& engine,
                                      const SimulatedAds::Timing& timing = SimulatedAds::Timing());

@@ -9,7 +9,7 @@ namespace platform {
 class Engine;
 }
 
-namespace headless {
+namespace frontend {
 
 // The JSON snapshot that `dump` writes and `expect` reads: scene, buildIndex, frame,
 // levelTime, timeScale, store, the engine's dump sections (such as "money"), mixer,
@@ -30,4 +30,4 @@ std::string SnapshotText(const nlohmann::ordered_json& snapshot);
 const nlohmann::ordered_json* SelectPath(const nlohmann::ordered_json& root, std::string_view path,
                                          std::string& error);
 
-} // namespace headless
+} // namespace frontend

@@ -1,5 +1,5 @@
-#include "frontend/common/DesktopServices.h"
-#include "frontend/common/GameSession.h"
+#include "os/linux/DesktopServices.h"
+#include "os/posix/ProcessEnvironment.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -34,15 +35,13 @@ TEST(DesktopServices, OpensAddressesWithTheOpenerAndSimulatesAdsOverTheNetwork) 
     std::ofstream(fake) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
     // The opener's program comes from the process's environment, as main wires it.
-    frontend::BootOptions boot;
-    platform::UseDesktopHost(boot);
     ::setenv("FIVELANES_URL_OPENER", fake.c_str(), 1);
 
     platform::Registry registry;
     {
         platform::Engine engine(registry);
         engine.SetLogSink([](const std::string&) {});
-        engine.SetEnvironment(boot.environment);
+        engine.SetEnvironment(std::make_shared<platform::ProcessEnvironment>());
         auto warnings = std::make_shared<Warnings>();
         engine.SetWarnings(warnings);
         platform::SimulatedAds& sim = platform::InstallDesktopServices(engine);
