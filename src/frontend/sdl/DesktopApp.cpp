@@ -1,6 +1,7 @@
 #include "frontend/sdl/DesktopApp.h"
 
 #include "frontend/common/FrameClock.h"
+#include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
@@ -87,7 +88,7 @@ extern "C" void OnDumpSignal(int) {
     gDumpRequested = 1;
 }
 
-class Desktop {
+class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDevice {
   public:
     Desktop(frontend::GameSession& session, platform::SimulatedAds& ads,
             const DesktopOptions& options)
@@ -97,12 +98,17 @@ class Desktop {
     int Run();
 
   private:
+    // The shared frame's parts: the window's events, its renderer, SDL's audio thread.
+    bool Poll() override { return PumpEvents(false); }
+    void Present(const platform::DrawList& list, const std::vector<platform::ExpandedQuad>& quads,
+                 const platform::SpriteBank& sprites) override;
+    void Lock() override { audio_->Lock(); }
+    void Unlock() override { audio_->Unlock(); }
+
     bool Start();
     bool LoadSprites();
     void ApplyWindowSettings();
-    // One engine frame (unless a full-window ad is up) with the real time `dt`.
-    void Frame(double dt);
-    void DrawFrame();
+    void OnHostRequest(const std::string& request);
     // Events of the window, the keys, pointers and pads; false once the window closed.
     bool PumpEvents(bool scripted);
     void OnKey(const SDL_KeyboardEvent& key);
@@ -135,12 +141,12 @@ class Desktop {
     std::vector<SDL_GameController*> pads_;
     frontend::FrontendInput input_;
     frontend::OptionsScreen options_screen_;
-    platform::DrawList list_;
-    std::vector<platform::ExpandedQuad> quads_;
+    frontend::FrameLoop loop_{{engine_, sprites_, &ads_, input_, options_screen_, settings_, *this,
+                               *this, *this, true,
+                               [this](const std::string& r) { OnHostRequest(r); }}};
     bool focused_ = true;
     bool closed_ = false;
     fs::path debugDump_;
-    std::uint64_t presented_ = 0;
 };
 
 Desktop::~Desktop() {
@@ -508,37 +514,14 @@ bool Desktop::PumpEvents(bool scripted) {
     return !closed_;
 }
 
-void Desktop::Frame(double dt) {
-    if (ads_.showing()) {
-        // A full-window ad suspends the game, as on a phone; the ad's own clock and the
-        // store's autosave go on.
-        engine_.ads().Tick(dt);
-        engine_.store().Tick();
-        return;
-    }
-    if (options_screen_.open()) {
-        engine_.store().Tick();
-        return;
-    }
-    input_.BeforeFrame(engine_);
-    {
-        SdlAudio::Guard lock(*audio_);
-        engine_.Frame(dt);
-    }
-    for (const std::string& request : engine_.TakeHostRequests())
-        if (request == "options") options_screen_.Open();
-    for (const auto& e : engine_.TakeLoadErrors())
-        std::cerr << e.message << '\n';
+void Desktop::OnHostRequest(const std::string& request) {
+    if (request == "options") options_screen_.Open();
 }
 
-void Desktop::DrawFrame() {
-    platform::BuildDrawList(engine_, sprites_, &ads_, list_);
-    input_.AppendFocusRing(engine_, sprites_, list_,
-                           ads_.showing().has_value() || options_screen_.open());
-    options_screen_.AppendTo(list_, sprites_, settings_);
-    platform::ExpandQuads(list_, sprites_, quads_);
-    canvas_->Draw(quads_, list_.clear, Viewport());
-    ++presented_;
+void Desktop::Present(const platform::DrawList& list,
+                      const std::vector<platform::ExpandedQuad>& quads,
+                      const platform::SpriteBank&) {
+    canvas_->Draw(quads, list.clear, Viewport());
 }
 
 bool Desktop::Screenshot(const fs::path& file, std::string& error) {
@@ -580,12 +563,11 @@ int Desktop::RunScript() {
             return false;
         }
         // What the last frame drew; before any frame, a frame of the scene as it stands.
-        if (presented_ == 0) DrawFrame();
+        if (loop_.presented() == 0) loop_.Draw();
         return Screenshot(file, error);
     });
     runner.AddFrameHook([this, &runner](std::string& error) {
-        for (const std::string& request : engine_.TakeHostRequests())
-            if (request == "options") options_screen_.Open();
+        loop_.HandleHostRequests();
         // The frame's sound: its real time as the script sets it (`until`'s shortened last
         // frame counts a whole one).
         audio_->PushFrame(runner.frameTime());
@@ -593,7 +575,7 @@ int Desktop::RunScript() {
             error = "the window was closed";
             return false;
         }
-        DrawFrame();
+        loop_.Draw();
         return true;
     });
     if (!runner.RunFile(options_.script)) {
@@ -612,7 +594,7 @@ int Desktop::RunReplay() {
         frontend::PlayReplay(engine_, *options_.replay, [&](const frontend::ReplayFrame& frame) {
             audio_->PushFrame(frame.dt);
             if (!PumpEvents(true)) return false;
-            DrawFrame();
+            loop_.Draw();
             if (gDumpRequested != 0) DebugDump();
             due += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(frame.dt));
@@ -657,19 +639,21 @@ int Desktop::Run() {
     double firstFrameMs = 0.0;
     double dt = period;
 
-    while (PumpEvents(false)) {
-        Frame(dt);
-        if (engine_.quitRequested()) break;
-        DrawFrame();
+    for (;;) {
+        const frontend::FrameLoop::Result result = loop_.Frame(dt);
+        for (const auto& e : engine_.TakeLoadErrors())
+            std::cerr << e.message << '\n';
+        if (result != frontend::FrameLoop::Result::Drawn) break;
         if (gDumpRequested != 0) DebugDump();
         const Uint64 now = SDL_GetPerformanceCounter();
-        if (presented_ == 1) {
+        const std::uint64_t presented = loop_.presented();
+        if (presented == 1) {
             firstPresented = now;
             firstFrameMs = std::chrono::duration<double, std::milli>(
                                std::chrono::steady_clock::now() - options_.processStart)
                                .count();
         }
-        if (options_.frames > 0 && static_cast<std::int64_t>(presented_) >= options_.frames) break;
+        if (options_.frames > 0 && static_cast<std::int64_t>(presented) >= options_.frames) break;
         double elapsed = static_cast<double>(now - last) / ticksPerSecond;
         if (!canvas_->vsync() && elapsed < period) {
             SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
@@ -685,11 +669,12 @@ int Desktop::Run() {
     if (options_.frames > 0) {
         const double total =
             static_cast<double>(SDL_GetPerformanceCounter() - firstPresented) / ticksPerSecond;
+        const std::uint64_t presented = loop_.presented();
         const double mean =
-            presented_ > 1 ? total * 1000.0 / static_cast<double>(presented_ - 1) : 0.0;
+            presented > 1 ? total * 1000.0 / static_cast<double>(presented - 1) : 0.0;
         std::printf("first presented frame: %.1f ms after start\nmean frame time: %.3f ms over "
                     "%" PRIu64 " frames (%s renderer%s)\n",
-                    firstFrameMs, mean, presented_, canvas_->rendererName(),
+                    firstFrameMs, mean, presented, canvas_->rendererName(),
                     canvas_->vsync() ? ", vsync" : "");
     }
     SaveSettings();

@@ -4,6 +4,7 @@
 // Input, the focus ring, the bindings and the options screen are the desktop's own
 // (frontend/common); this file only feeds them the browser's events.
 
+#include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
 #include "frontend/common/GameSession.h"
@@ -64,6 +65,25 @@ struct PadState {
     std::array<bool, 17> buttons{};
 };
 
+void SamplePads();
+void OpenOptions();
+void Warn(const std::string& what);
+
+// The shared frame's parts on the page: its pads (the other events come by callbacks),
+// the WebGL canvas, and Web Audio, which pulls the mixer on the main thread.
+struct PageParts final : frontend::InputSource, frontend::Canvas, frontend::AudioDevice {
+    web::WebGlCanvas canvas;
+    bool Poll() override {
+        SamplePads();
+        return true;
+    }
+    void Present(const platform::DrawList& list, const std::vector<platform::ExpandedQuad>& quads,
+                 const platform::SpriteBank& sprites) override {
+        canvas.Upload(sprites);
+        canvas.Draw(quads, list.clear);
+    }
+};
+
 struct WebApp {
     std::unique_ptr<frontend::GameSession> session;
     platform::SimulatedAds* ads = nullptr;
@@ -74,13 +94,12 @@ struct WebApp {
     std::unique_ptr<frontend::LateSongs> songs;
     // Only the first scene's sprites are decoded until the frame after the first.
     bool spritesPartial = false;
-    platform::DrawList list;
-    std::vector<platform::ExpandedQuad> quads;
-    web::WebGlCanvas canvas;
+    PageParts page;
     platform::WebStoreFiles files; // the page's own items, beside the store
     frontend::FrontendSettings settings;
     frontend::FrontendInput input;
     frontend::OptionsScreen options{PageActions()};
+    std::unique_ptr<frontend::FrameLoop> loop; // once the session is made
     std::map<int, PadState> pads;
     std::unique_ptr<frontend::ReplayRecorder> recorder;
     std::string replayScene; // the scene of the run whose replay was kept last
@@ -122,7 +141,7 @@ void Warn(const std::string& what) {
 // Window pixels (CSS, relative to the canvas) to canvas pixels, y down.
 platform::Vec2 ToCanvas(double cssX, double cssY) {
     const double ratio = emscripten_get_device_pixel_ratio();
-    return app->canvas.letterbox().WindowToCanvas(
+    return app->page.canvas.letterbox().WindowToCanvas(
         {static_cast<float>(cssX * ratio), static_cast<float>(cssY * ratio)});
 }
 
@@ -178,7 +197,7 @@ void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
         fl_set_fullscreen(app->settings.fullscreen ? 1 : 0);
         break;
     case E::IntegerScale:
-        app->canvas.SetIntegerScale(app->settings.integerScale);
+        app->page.canvas.SetIntegerScale(app->settings.integerScale);
         break;
     case E::Palette:
         LoadSprites();
@@ -347,7 +366,7 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
-    app->canvas.Resize();
+    app->page.canvas.Resize();
     return EM_FALSE;
 }
 
@@ -394,21 +413,10 @@ void RunFrame(double dt) {
     LaterWork();
     const double start = emscripten_get_now();
     platform::Engine& eng = engine();
-    SamplePads();
-    if (app->options.open()) {
-        // The game waits under its options, as on the desktop; the autosave goes on.
-        eng.store().Tick();
-    } else {
-        app->input.BeforeFrame(eng);
-        eng.Frame(dt);
+    if (app->loop->Frame(dt) == frontend::FrameLoop::Result::Quit) {
+        eng.store().Save();
+        app->loop->Draw();
     }
-    for (const std::string& request : eng.TakeHostRequests()) {
-        if (request == "options")
-            OpenOptions();
-        else
-            Warn("the page has no \"" + request + "\" screen");
-    }
-    if (eng.quitRequested()) eng.store().Save();
     // The last run's download link, over its end screen: the scene of the kept replay,
     // with its character gone.
     const bool link = !app->replayScene.empty() && eng.sceneName() == app->replayScene &&
@@ -417,14 +425,6 @@ void RunFrame(double dt) {
         app->replayLink = link;
         fl_show_replay_link(link ? 1 : 0);
     }
-
-    platform::BuildDrawList(eng, app->sprites, app->ads, app->list);
-    app->input.AppendFocusRing(eng, app->sprites, app->list,
-                               (app->ads != nullptr && app->ads->showing()) || app->options.open());
-    app->options.AppendTo(app->list, app->sprites, app->settings);
-    platform::ExpandQuads(app->list, app->sprites, app->quads);
-    app->canvas.Upload(app->sprites);
-    app->canvas.Draw(app->quads, app->list.clear);
     app->lastWorkMs = emscripten_get_now() - start;
     app->workFrames += 1;
     app->workTotalMs += app->lastWorkMs;
@@ -458,7 +458,7 @@ EMSCRIPTEN_KEEPALIVE const char* fivelanes_snapshot() {
 // The draw list of the last frame as JSON (window.fivelanes.draw()): where everything is.
 EMSCRIPTEN_KEEPALIVE const char* fivelanes_draw() {
     if (app == nullptr) return "null";
-    app->snapshot = platform::DrawListJson(app->list, app->sprites);
+    app->snapshot = platform::DrawListJson(app->loop->list(), app->sprites);
     return app->snapshot.c_str();
 }
 
@@ -556,6 +556,14 @@ int main() {
                                                  platform::SimulatedAds::Timing{1.5, 5.0, false});
     app->ads = ads.get();
     eng.ads().SetBackend(std::move(ads));
+    app->loop = std::make_unique<frontend::FrameLoop>(frontend::FrameParts{
+        eng, app->sprites, app->ads, app->input, app->options, app->settings, app->page, app->page,
+        app->page, false, [](const std::string& request) {
+            if (request == "options")
+                OpenOptions();
+            else
+                Warn("the page has no \"" + request + "\" screen");
+        }});
     eng.ui().SetAdOverlay(app->ads);
     eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
 
@@ -594,11 +602,11 @@ int main() {
     LoadSprites(&firstSprites);
     Mark("fivelanes-sprites");
 
-    if (!app->canvas.Create(kCanvas)) {
+    if (!app->page.canvas.Create(kCanvas)) {
         Warn("this browser has no WebGL");
         return 1;
     }
-    app->canvas.SetIntegerScale(app->settings.integerScale);
+    app->page.canvas.SetIntegerScale(app->settings.integerScale);
 
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
