@@ -19,7 +19,8 @@ set(FIVELANES_SCENARIO_RUNNER ${CMAKE_BINARY_DIR}/fivelanes-headless-node)
 # The browser's front end: the page's module, with the built-in assets packed into its
 # data file, assembled with the page, the manifest, the icons and the service worker
 # into build/web by `make web` (the `web` target).
-file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/frontend/web/*.cpp src/os/web/*.cpp)
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS src/frontend/web/*.cpp src/frontend/gles2/*.cpp
+  src/os/web/*.cpp)
 add_executable(fivelanes-web ${WEB_SOURCES})
 target_link_libraries(fivelanes-web PRIVATE fivelanes_common)
 target_link_options(fivelanes-web PRIVATE

@@ -1,11 +1,12 @@
 #pragma once
-// Draws the shared draw list's quads with WebGL 1: one atlas texture of every sprite
-// frame, nearest sampling, the canvas letterboxed into the drawing buffer.
+// The page's WebGL 1 canvas: the context on the page's <canvas> (html5.h), its drawing
+// buffer sized to the element's CSS size times the device pixel ratio, and the shared
+// GLES2 drawing (frontend/gles2) into it.
 
+#include "frontend/gles2/GlesDrawing.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Layout.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -30,28 +31,12 @@ class WebGlCanvas {
     }
 
     // Packs every frame of the bank into the atlas again when the bank changed.
-    void Upload(const platform::SpriteBank& sprites);
+    void Upload(const platform::SpriteBank& sprites) { drawing_.Upload(sprites); }
     void Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear);
 
   private:
-    struct Vertex {
-        float x, y, u, v;
-        std::uint8_t r, g, b, a;
-    };
-    struct Place {
-        int x = 0, y = 0;
-    };
-    bool BuildProgram();
-
+    gles2::GlesDrawing drawing_;
     int context_ = 0;
-    unsigned program_ = 0, buffer_ = 0, texture_ = 0;
-    int attrPos_ = -1, attrUv_ = -1, attrColor_ = -1;
-    int atlasWidth_ = 1, atlasHeight_ = 1;
-    std::uint32_t generation_ = 0;
-    bool uploaded_ = false;
-    std::vector<std::size_t> firstFrame_; // per sheet: index of its frame 0 in places_
-    std::vector<Place> places_;
-    std::vector<Vertex> vertices_;
     int width_ = 1, height_ = 1; // drawing buffer pixels
     platform::Letterbox box_;
     const char* selector_ = "#canvas";
