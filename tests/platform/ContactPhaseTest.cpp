@@ -91,6 +91,13 @@ std::vector<IdPair> Ids(const std::vector<platform::ContactPair>& pairs) {
 
 // Positions on a coarse grid, so that crowds stand on exactly the same spot, bounds meet
 // exactly and many objects overlap at once.
+std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
 float Grid(platform::Random& random, std::int32_t cells) {
     return 0.25f * static_cast<float>(random.Range(0, cells));
 }
@@ -189,4 +196,24 @@ TEST_F(EngineTest, AFullyOverlappingCrowdBeginsEveryPairOnceInCreationOrder) {
     EXPECT_THAT(contacts, ElementsAre("A contact b", "B contact a", "A contact c", "C contact a",
                                       "A contact d", "D contact a", "B contact c", "C contact b",
                                       "B contact d", "D contact b", "C contact d", "D contact c"));
+}
+
+// In one frame a hazard is spawned onto the character while another object goes: the
+// newcomer joins the sweep at the next contact phase and touches the character there,
+// however the removal shuffled the list it joins.
+TEST_F(EngineTest, AColliderSpawnedInTheFrameOfARemovalCollidesAtTheNextContactPhase) {
+    Write("templates/Hazard.json", R"({"name": "Hazard", "tag": "Enemy",
+        "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "hazard"}]})");
+    LoadScene(R"([
+        {"name": "Doomed", "tag": "Wall", "position": [-9, 0],
+         "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "doomed", "removeOnFrame": 2}]},
+        {"name": "Player", "tag": "Player", "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "player"}]},
+        {"name": "Spawner", "components": [{"type": "Probe", "label": "spawner", "spawn": "@Hazard", "spawnOnFrame": 2}]},
+        {"name": "Far", "tag": "Coin", "position": [9, 0], "components": [{"type": "BoxCollider"}]}
+    ])");
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(engine->FindByPath("Doomed"), nullptr);
+    EXPECT_THAT(Only(log(), "player contact"), ElementsAre("player contact Enemy"));
+    EXPECT_THAT(Only(log(), "hazard contact"), ElementsAre("hazard contact Player"));
 }
