@@ -43,7 +43,15 @@ class CommandLineTest : public ::testing::Test {
     Result Fivelanes(const std::string& args) {
         const fs::path out = scratch / "stdout.txt";
         const fs::path err = scratch / "stderr.txt";
-        const std::string command = std::string("'") + FIVELANES_EXE + "' " + args + " >'" +
+        // The game's own folders are this test's: a run without --data-dir never reads or
+        // writes the user's store, settings or pictures, nor meets another copy of the game.
+        const fs::path home = scratch / "home";
+        fs::create_directories(home);
+        const std::string env = "env HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                (home / "data").string() + "' XDG_CONFIG_HOME='" +
+                                (home / "config").string() + "' XDG_PICTURES_DIR='" +
+                                (home / "pictures").string() + "' ";
+        const std::string command = env + "'" + FIVELANES_EXE + "' " + args + " >'" +
                                     out.string() + "' 2>'" + err.string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         Result r;
