@@ -83,8 +83,10 @@ serve: web
 	tools/serve-web.py $(SERVE_ARGS) build/web
 
 # The page in headless Chromium (tests/web), and its figures for the README.
+# The audit measures the page's own speed, so it runs alone, after the other page tests.
 web-test: web
-	node --test tests/web/
+	node --test $$(ls tests/web/*.test.mjs | grep -v '/audit\.test\.mjs$$')
+	node --test tests/web/audit.test.mjs
 
 web-figures: web
 	node tests/web/figures.mjs
