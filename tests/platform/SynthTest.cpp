@@ -365,6 +365,43 @@ TEST(SynthTest, BadSoundsSayWhatAndWhere) {
     }
 }
 
+// Each documented bound is a bound: the value on it is taken, the next one past it is not.
+TEST(SynthTest, SoundValuesOnTheirBoundsAreTakenAndJustPastThemRefused) {
+    struct Bound {
+        const char* on;   // a sound on the bound: decodes
+        const char* past; // just past it: refused, naming the key
+        const char* message;
+    };
+    const Bound bounds[] = {
+        {R"({"wave": "square", "freq": 20000})", R"({"wave": "square", "freq": 20000.5})",
+         "test.json: freq: must be above 0 and at most 20000"},
+        {R"({"wave": "square", "duty": 1})", R"({"wave": "square", "duty": 1.001})",
+         "test.json: duty: must be from 0 to 1"},
+        {R"({"wave": "square", "duty": 0})", R"({"wave": "square", "duty": -0.001})",
+         "test.json: duty: must be from 0 to 1"},
+        {R"({"wave": "saw", "volume": 1})", R"({"wave": "saw", "volume": 1.001})",
+         "test.json: volume: must be from 0"},
+        {R"({"wave": "sine", "sustainLevel": 1})", R"({"wave": "sine", "sustainLevel": 1.01})",
+         "test.json: sustainLevel: must be from 0"},
+        {R"({"wave": "sine", "vibrato": {"depth": 1, "rate": 1000}})",
+         R"({"wave": "sine", "vibrato": {"depth": 1, "rate": 1000.5}})",
+         "test.json: vibrato.rate: must be from 0"},
+        {R"({"wave": "sine", "attack": 4, "sustain": 6})",
+         R"({"wave": "sine", "attack": 4, "sustain": 6.01})", "test.json: the sound lasts"},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.on);
+        SoundDesc d;
+        std::vector<LoadError> errors;
+        EXPECT_TRUE(DecodeSound(json::parse(b.on), "test.json", d, errors))
+            << (errors.empty() ? "" : errors[0].message);
+        errors.clear();
+        EXPECT_FALSE(DecodeSound(json::parse(b.past), "test.json", d, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_THAT(errors[0].message, ::testing::StartsWith(b.message));
+    }
+}
+
 TEST(SynthTest, BadSongsSayWhatAndWhere) {
     struct SongCase {
         const char* what;
@@ -386,6 +423,8 @@ TEST(SynthTest, BadSongsSayWhatAndWhere) {
          "song.json: patterns[0].channels[0].rows[1]: expected a note"},
         {"pattern out of the list", "/order/1", "3",
          "song.json: order[1]: pattern 3 is not in the list (there are 1)"},
+        {"pattern one past the last", "/order/1", "1",
+         "song.json: order[1]: pattern 1 is not in the list (there are 1)"},
         {"negative pattern", "/order/0", "-1",
          "song.json: order[0]: pattern -1 is not in the list"},
         {"empty order", "/order", "[]", "song.json: order: expected a list"},
