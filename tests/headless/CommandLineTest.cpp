@@ -51,8 +51,8 @@ class CommandLineTest : public ::testing::Test {
                                 (home / "data").string() + "' XDG_CONFIG_HOME='" +
                                 (home / "config").string() + "' XDG_PICTURES_DIR='" +
                                 (home / "pictures").string() + "' ";
-        const std::string command = env + "'" + FIVELANES_EXE + "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const std::string command = env + "'" + FIVELANES_EXE + "' " + args + " >'" + out.string() +
+                                    "' 2>'" + err.string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
