@@ -2,8 +2,8 @@
 """Writes the game's scenes (assets/scenes/*.json), assets/build.json, the tutorial's
 templates and the templates of the parts that several scenes share.
 
-The ten level scenes share one layout, so they are made here rather than kept by hand;
-edit this file and run it again (`python3 tools/make-scenes.py`) instead of editing the
+The level scenes share one layout, so they are made here rather than kept by hand, one
+row of the level table (LEVELS) each; edit this file and run it again (`python3 tools/make-scenes.py`) instead of editing the
 generated files. Sprites, palettes, sounds, music and the templates that other files own
 (hazards, coins, effects, the end marker, the wall) are kept by hand and only referenced
 here, never written.
@@ -17,6 +17,7 @@ that the shipped scenes build the same objects loads both.
 
 import json
 import os
+from collections import namedtuple
 import re
 import sys
 
@@ -45,11 +46,6 @@ TRAILS = ["Trail%d" % i for i in range(1, 11)]
 SHIELD_KEY = "ShieldLevel"
 SHIELD_BASE_TIME = 5
 INSTAGRAM_URL = "https://www.instagram.com/"
-
-
-def level_currency(level):
-    """The currency a level pays besides gold, and the one that unlocks the next level."""
-    return min(level, 9)
 
 
 # ---- building blocks ---------------------------------------------------------------------
@@ -210,19 +206,73 @@ def hearts(count=5):
 VIEW_HEIGHT = 2.4
 VIEW_WIDTH = 2.4 * 16 / 9
 PPU = 75
-# Background theme of each level; the tutorial plays in the first one.
-LEVEL_THEME = {1: "meadow", 2: "meadow", 3: "forest", 4: "forest", 5: "sea", 6: "sea",
-               7: "snow", 8: "snow", 9: "lava", 10: "lava"}
+# ---- the levels --------------------------------------------------------------------------
+# One row a level, in the menu's order: every level scene, the menu's level rows and best
+# scores, and the level count that the code reads (src/game/Levels.h) are made from this
+# table, so a new level is one row here and its art. The last row is the final level: its
+# own spawn and speed schedules (the movers of its row), the end marker, and the ending
+# that its best score reveals. Scenes are named Level1, Level2, ... by their row.
+#   title:    shown on the menu's button and in the level
+#   theme:    background (and text colours over it)
+#   music:    the level's piece
+#   currency: what its coins pay besides gold; the wallet shows it
+#   hazards:  the hazard templates of its waves (their base speeds are theirs)
+#   waves:    base interval of the wave spawner, seconds; the schedule scales it
+#   coins:    base interval of the coin spawner, seconds
+#   price:    what unlocking it costs on the menu, in the previous level's currency; the
+#             first level is open from the start
+Level = namedtuple("Level", "title theme music currency hazards waves coins price")
+STANDARD = ("Rock", "Spike")
+FINAL = ("RockLast", "SpikeLast")
+LEVELS = [
+    Level("Level 1", "meadow", "music_level", "Turtle", STANDARD, 2.2, 1.6, 0),
+    Level("Level 2", "meadow", "music_level", "Candy", STANDARD, 2.1, 1.55, 15),
+    Level("Level 3", "forest", "music_level", "Log", STANDARD, 2.0, 1.5, 30),
+    Level("Level 4", "forest", "music_level", "Feather", STANDARD, 1.9, 1.45, 45),
+    Level("Level 5", "sea", "music_level2", "Fish", STANDARD, 1.8, 1.4, 60),
+    Level("Level 6", "sea", "music_level2", "Dice", STANDARD, 1.7, 1.35, 75),
+    Level("Level 7", "snow", "music_level2", "Horn", STANDARD, 1.6, 1.3, 90),
+    Level("Level 8", "snow", "music_level2", "Powder", STANDARD, 1.5, 1.25, 105),
+    Level("Level 9", "lava", "music_level3", "Hell", STANDARD, 1.4, 1.2, 120),
+    # The final level's own schedule already packs its waves tight (three hazards a wave
+    # at 8-22 s and 32-42 s): at an interval below 2.0 s no bot run at full skill reached
+    # the end marker; at 2.0 s about one in ten does.
+    Level("Level 10", "lava", "music_level3", "Hell", FINAL, 2.0, 1.15, 135),
+]
+LEVEL_NUMBERS = range(1, len(LEVELS) + 1)
+
+
+def level_row(n):
+    return LEVELS[n - 1]
+
+
+def level_scene(n):
+    return "Level%d" % n
+
+
+# The code's level count (stored score keys, the menu's level operations, the boards, the
+# balance tool), kept equal to the table's rows.
+LEVEL_COUNT_HEADER = os.path.join(SRC, "game", "Levels.h")
+
+
+def write_level_count():
+    with open(LEVEL_COUNT_HEADER) as f:
+        text = f.read()
+    new, found = re.subn(r"(inline constexpr int kLevelCount = )\d+;", r"\g<1>%d;" % len(LEVELS),
+                         text)
+    if found != 1:
+        sys.exit("make-scenes: no kLevelCount in %s" % LEVEL_COUNT_HEADER)
+    if new != text:
+        with open(LEVEL_COUNT_HEADER, "w") as f:
+            f.write(new)
+
+
 # Layers of a theme: sprite suffix, scroll speed (units a second, to the left; hazards and
 # coins pass at 1.4 and more, so both layers stay behind them), art row (from the top of
 # the view) of its bottom edge, sorting order.
 BACKGROUND_LAYERS = [("far", 0.15, 150, -20), ("near", 0.5, 180, -10)]
 LAYER_HEIGHT = {"far": {"meadow": 48, "forest": 64, "sea": 40, "snow": 64, "lava": 56},
                 "near": {"meadow": 32, "forest": 32, "sea": 32, "snow": 32, "lava": 32}}
-# Music of each level: three pieces shared among the ten, by their themes.
-LEVEL_MUSIC = {1: "music_level", 2: "music_level", 3: "music_level", 4: "music_level",
-               5: "music_level2", 6: "music_level2", 7: "music_level2", 8: "music_level2",
-               9: "music_level3", 10: "music_level3"}
 # Colour of the text over a theme's sky: dark ink on the light skies, white on the dark.
 THEME_TEXT = {"meadow": "#1a1423", "forest": None, "sea": "#1a1423", "snow": "#1a1423",
               "lava": None}
@@ -364,8 +414,9 @@ def first():
 
 
 def level(n):
-    final = n == 10
-    theme = LEVEL_THEME[n]
+    row = level_row(n)
+    final = n == len(LEVELS)
+    theme = row.theme
     ink = THEME_TEXT[theme]
     p, trail, images = player(3, extra_children=[
         obj("ShieldVisual", [comp("SpriteRenderer", sprite="shield_bubble", order=16)],
@@ -374,19 +425,13 @@ def level(n):
                                comp("AudioSource", group="sounds", clip="shield", loop=False)],
             id="shieldCollider", tag="Shield"),
     ])
-    other = level_currency(n)
+    other = CURRENCIES.index(row.currency)
     gold = "@CoinGold" + ("Last" if final else "")
-    coin_other = "@Coin" + CURRENCIES[other] + ("Last" if final else "")
+    coin_other = "@Coin" + row.currency + ("Last" if final else "")
     coins = [gold, coin_other, gold, coin_other, gold, gold]
-    hazards = ["@Rock", "@Spike"] if not final else ["@RockLast", "@SpikeLast"]
-    # Later levels start with shorter intervals.
-    enemy_interval = round(2.2 - 0.1 * (n - 1), 2)
-    # The final level's own schedule already packs its waves tight (three hazards a wave
-    # at 8-22 s and 32-42 s): at the tenth level's interval no bot run at full skill
-    # reached the end marker; at 2.0 s about one in ten does.
-    if final:
-        enemy_interval = 2.0
-    coin_interval = round(1.6 - 0.05 * (n - 1), 2)
+    hazards = ["@" + h for h in row.hazards]
+    enemy_interval = row.waves
+    coin_interval = row.coins
     spawners = [
         obj("EnemySpawner", [comp("SpawnerEnemiesLast" if final else "SpawnerEnemies",
                                   enemies=hazards, timeDecrease=enemy_interval)],
@@ -450,7 +495,7 @@ def level(n):
               pivot=[0, 0], color=GROUND_TEXT[theme]),
     ]
     return [
-        camera(LEVEL_MUSIC[n]),
+        camera(row.music),
         # Looks up the shield's collider before the shield's own start step hides it.
         obj("PauseMenu", [comp("PauseMenu", pauseMenu="#pauseScreen", audioSourceMainCamera="#camera",
                                pauseButton="#pauseButton", shieldButton="#shieldButton",
@@ -466,7 +511,7 @@ def level(n):
                          comp("Timer", timer="#timerLabel")]),
         obj("DeathWatch", [comp("Ground", deathMenu="#death")]),
     ] + images + hud + [
-        label("LevelName", "Level %d" % n, [0, 1], [20, -76], (240, 40), align="left", pivot=[0, 1],
+        label("LevelName", row.title, [0, 1], [20, -76], (240, 40), align="left", pivot=[0, 1],
               color=ink),
         pause_screen, death_screen, clicker()]
 
@@ -616,15 +661,15 @@ def at(x, y):
 def menu():
     def row_entry(n):
         eid = "level%d" % n
-        currency = CURRENCIES[level_currency(n - 1)]
-        price = 15 * (n - 1)
+        currency = level_row(n - 1).currency
+        price = level_row(n).price
         return obj("Level%dEntry" % n, [
             comp("LevelManager", buy="#%sBuy" % eid, deBuy="#%sDeBuy" % eid,
                  close="#%sClose" % eid, open="#%sOpen" % eid, MoneyName="Money" + currency,
                  ChooseLevel="OpenLevel%d" % n, price=price)], [
             button("Open", "button_level", [0, 0.5], [0, 0],
                    [CLICK, ("#mainMenu", "MainMenu.Level%d" % n)], size=(192, 48),
-                   id=eid + "Open", caption="Level %d" % n, pivot=[0, 0.5]),
+                   id=eid + "Open", caption=level_row(n).title, pivot=[0, 0.5]),
             button("Close", "button_locked", [0, 0.5], [0, 0], [], size=(192, 48),
                    id=eid + "Close", caption=str(n), pivot=[0, 0.5],
                    extra=[image("Lock", "lock", [0, 0.5], [12, 0], (10, 10), pivot=[0, 0.5])]),
@@ -642,14 +687,14 @@ def menu():
         label("LevelsCaption", "Levels", [0, 0], [LEFT_X + 16, LEVELS_CAPTION_Y], (192, 40), align="left",
               pivot=[0, 0.5], color=CREAM),
         button("Level1", "button_level", [0, 0], [LEFT_X + 16, level_row_y(1)],
-               [CLICK, ("#mainMenu", "MainMenu.Level1")], size=(192, 48), caption="Level 1",
-               pivot=[0, 0.5]),
-    ] + [row_entry(n) for n in range(2, 11)]
+               [CLICK, ("#mainMenu", "MainMenu.Level1")], size=(192, 48),
+               caption=level_row(1).title, pivot=[0, 0.5]),
+    ] + [row_entry(n) for n in LEVEL_NUMBERS[1:]]
 
     board_labels = [label("Best%d" % n, "0", [0, 0], [LEFT_X + 216, level_row_y(n)], (104, 48),
-                          id="best%d" % n, align="right", pivot=[0, 0.5]) for n in range(1, 11)]
+                          id="best%d" % n, align="right", pivot=[0, 0.5]) for n in LEVEL_NUMBERS]
     board = obj("Board", [comp("MainScore", end="#ending",
-                               **{"Score%d" % n: "#best%d" % n for n in range(1, 11)})],
+                               **{"Score%d" % n: "#best%d" % n for n in LEVEL_NUMBERS})],
                 board_labels + [
                     label("Caption", "Best", [0, 0], [LEFT_X + 216, LEVELS_CAPTION_Y], (104, 40), align="right",
                           pivot=[0, 0.5], color=CREAM),
@@ -991,11 +1036,11 @@ def write(rel, data, compact=False, root=ROOT):
 
 
 def main(argv):
-    scenes = ["Splash", "First", "Menu"] + ["Level%d" % n for n in range(1, 11)]
+    levels = [level_scene(n) for n in LEVEL_NUMBERS]
+    scenes = ["Splash", "First", "Menu"] + levels
     made = {"Splash": splash(), "First": first(), "Menu": menu()}
-    levels = ["Level%d" % n for n in range(1, 11)]
-    for n in range(1, 11):
-        made["Level%d" % n] = level(n)
+    for n in LEVEL_NUMBERS:
+        made[level_scene(n)] = level(n)
     if len(argv) == 3 and argv[1] == "--written-out":
         write("build.json", {"scenes": scenes}, root=argv[2])
         for name in scenes:
@@ -1004,6 +1049,7 @@ def main(argv):
     if len(argv) != 1:
         sys.exit(__doc__)
     write("build.json", {"scenes": scenes}, compact=True)
+    write_level_count()
     runs = ["First"] + levels
     shared = {
         "Player": [(s, "Player") for s in runs],
@@ -1011,7 +1057,7 @@ def main(argv):
         "Heart": [(s, "Heart%d" % i) for s in runs for i in range(1, 6)],
         "PauseScreen": [(s, "PauseScreen") for s in levels],
         "DeathScreen": [(s, "DeathScreen") for s in levels],
-        "LevelEntry": [("Menu", "Level%dEntry" % n) for n in range(2, 11)],
+        "LevelEntry": [("Menu", "Level%dEntry" % n) for n in LEVEL_NUMBERS[1:]],
         "CharacterItem": [("Menu", "CharacterShop/" + c) for c in CHARACTERS[1:]],
         "TrailItem": [("Menu", "TrailShop/" + t) for t in TRAILS[1:]],
     }

@@ -5,6 +5,7 @@
 #include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/Snapshot.h"
+#include "game/Levels.h"
 #include "os/posix/AtomicFile.h"
 
 #include <CLI/CLI.hpp>
@@ -270,6 +271,11 @@ std::uint64_t SeedOption(const std::string& text, const char* option) {
     return seed;
 }
 
+// All the levels: "1-10".
+std::string AllLevels() {
+    return "1-" + std::to_string(game::kLevelCount);
+}
+
 // "3" or "1-10".
 std::string LevelRange(std::string& text, int& first, int& last) {
     int a = 0, b = 0;
@@ -278,8 +284,9 @@ std::string LevelRange(std::string& text, int& first, int& last) {
     if (n == 1)
         b = a;
     else if (n != 3 || dash != '-')
-        return "expected a level or a range such as 1-10";
-    if (a < 1 || b > 10 || a > b) return "levels run from 1 to 10";
+        return "expected a level or a range such as " + AllLevels();
+    if (a < 1 || b > game::kLevelCount || a > b)
+        return "levels run from 1 to " + std::to_string(game::kLevelCount);
     first = a;
     last = b;
     return {};
@@ -290,12 +297,13 @@ std::string LevelRange(std::string& text, int& first, int& last) {
 int BalanceMain(int argc, char** argv, const fs::path& builtInAssets) {
     BalanceOptions opt;
     opt.builtInAssets = builtInAssets;
-    std::string levels = "1-10";
+    std::string levels = AllLevels();
     std::vector<std::string> assets;
     std::string out, record, seed = "1", runSeed;
     CLI::App app{"Bot runs of the levels, summed up in a report for level designers.",
                  "fivelanes balance"};
-    app.add_option("--levels", levels, "Levels to run: N or FIRST-LAST (default 1-10)");
+    app.add_option("--levels", levels,
+                   "Levels to run: N or FIRST-LAST (default " + AllLevels() + ")");
     app.add_option("--runs", opt.runs, "Runs of each level (default 100)")
         ->check(CLI::Range(1, 100000));
     app.add_option("--skill", opt.skill, "The bot's skill from 0 to 1 (default 0.7)")

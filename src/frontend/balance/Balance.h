@@ -2,6 +2,8 @@
 // The balance report: many bot runs of each level, each in an engine of its own on a
 // thread of its own, summed up as one self-contained HTML page and a CSV of the runs.
 
+#include "game/Levels.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +19,7 @@ namespace balance {
 
 struct BalanceOptions {
     int firstLevel = 1;
-    int lastLevel = 10;
+    int lastLevel = game::kLevelCount;
     int runs = 100;
     double skill = 0.7;
     std::uint64_t seed = 1;

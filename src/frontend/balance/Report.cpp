@@ -1,5 +1,6 @@
 #include "frontend/balance/Report.h"
 
+#include "game/Levels.h"
 #include "os/posix/AtomicFile.h"
 
 #include <algorithm>
@@ -300,7 +301,7 @@ bool WriteReport(const ReportInput& in, std::string& error) {
         p.xMax = xMax;
         h << "<h2>Level" << n << "</h2><p>Median run " << Num(l.medianTime) << " s; runs end most "
           << "often at " << (worst.empty() ? "no time (every run survived)" : worst) << ".";
-        if (n == 10)
+        if (n == game::kLevelCount) // the final level
             h << " Runs that reached the end marker: " << l.reachedEnd << " of " << l.runs.size()
               << " at skill " << in.options.skill << ".";
         h << "</p><div class=\"plots\">"

@@ -1,5 +1,6 @@
 #include "game/menus/BestScoreUpdater.h"
 
+#include "game/Levels.h"
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -7,7 +8,7 @@ namespace game {
 void BestScoreUpdater::OnStart() {
     auto& store = engine().store();
     ReadScores(store);
-    for (int level = 1; level <= 10; ++level)
+    for (int level = 1; level <= kLevelCount; ++level)
         RaiseBest(store, level);
 }
 

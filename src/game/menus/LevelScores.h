@@ -1,9 +1,11 @@
 #pragma once
 
+#include "game/Levels.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,31 +15,25 @@ namespace game {
 // their start step read them, and the rule that raises a best.
 class LevelScores {
   protected:
-    std::int32_t scoreValue1 = 0, scoreValue2 = 0, scoreValue3 = 0, scoreValue4 = 0,
-                 scoreValue5 = 0, scoreValue6 = 0, scoreValue7 = 0, scoreValue8 = 0,
-                 scoreValue9 = 0, scoreValue10 = 0;
-    std::int32_t maxScoreValue1 = 0, maxScoreValue2 = 0, maxScoreValue3 = 0, maxScoreValue4 = 0,
-                 maxScoreValue5 = 0, maxScoreValue6 = 0, maxScoreValue7 = 0, maxScoreValue8 = 0,
-                 maxScoreValue9 = 0, maxScoreValue10 = 0;
+    // Level n's at n - 1.
+    std::array<std::int32_t, kLevelCount> scoreValue{};
+    std::array<std::int32_t, kLevelCount> maxScoreValue{};
 
-    // Reads the ten latest scores, then the ten best, level 1 first.
+    // Reads every level's latest score, then every best, level 1 first.
     void ReadScores(const platform::SettingsStore& store);
     // Stores level `level`'s latest score as its best when strictly greater than the best
     // as read; returns the best after that.
     std::int32_t RaiseBest(platform::SettingsStore& store, int level) const;
 
-    // The twenty as private state of a board, latest scores first.
+    // Both rows as private state of a board, "scoreValue1"... first, then "maxScoreValue1"...
     template <class Board> static void AddScoreState(platform::TypeBuilder<Board>& type) {
-        for (int i = 0; i < 10; ++i)
-            type.state(("scoreValue" + std::to_string(i + 1)).c_str(), kLatest[i]);
-        for (int i = 0; i < 10; ++i)
-            type.state(("maxScoreValue" + std::to_string(i + 1)).c_str(), kBest[i]);
+        for (int level = 1; level <= kLevelCount; ++level)
+            type.state(("scoreValue" + std::to_string(level)).c_str(), &LevelScores::scoreValue,
+                       static_cast<std::size_t>(level - 1));
+        for (int level = 1; level <= kLevelCount; ++level)
+            type.state(("maxScoreValue" + std::to_string(level)).c_str(),
+                       &LevelScores::maxScoreValue, static_cast<std::size_t>(level - 1));
     }
-
-  private:
-    using Slot = std::int32_t LevelScores::*;
-    static const std::array<Slot, 10> kLatest;
-    static const std::array<Slot, 10> kBest;
 };
 
 } // namespace game

@@ -12,16 +12,8 @@ namespace game {
 // scale alone: every way out of a level already sets it back to 1.
 class MainMenu : public platform::Component {
   public:
-    void Level1();
-    void Level2();
-    void Level3();
-    void Level4();
-    void Level5();
-    void Level6();
-    void Level7();
-    void Level8();
-    void Level9();
-    void Level10();
+    // Operation "LevelN", one for each level: loads scene LevelN.
+    template <int N> void Level() { LoadLevel(N); }
     void QuitGame();
 
     static void Register(platform::Registry& registry);

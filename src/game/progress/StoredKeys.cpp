@@ -8,7 +8,7 @@ namespace game::keys {
 
 namespace {
 
-// A level number, when `key` is `prefix` followed by 1..10 written without leading zeros.
+// A level number, when `key` is `prefix` followed by 1..kLevelCount written without leading zeros.
 bool IsLevelKey(std::string_view key, std::string_view prefix) {
     if (key.substr(0, prefix.size()) != prefix) return false;
     const std::string_view digits = key.substr(prefix.size());
@@ -37,7 +37,8 @@ void CheckScoreLevelKey(platform::SceneCheck& scene, std::string_view objectPath
                     "\"" + key + "\" is not this level's score key \"" + expected + "\"");
     else if (!IsLevelKey(key, "Score"))
         scene.Error(objectPath, field,
-                    "\"" + key + "\" is not one of the score keys Score1 to Score10");
+                    "\"" + key + "\" is not one of the score keys Score1 to " +
+                        ScoreKey(kLevelCount));
 }
 
 bool IsCurrencyKey(std::string_view key) {

@@ -4,6 +4,7 @@
 // (a shop entry's ownership key, the shield level key, a level's score key) are strings
 // set per scene object, and only their type and values are fixed in code.
 
+#include "game/Levels.h"
 #include "game/progress/MoneyCounters.h"
 
 #include <cstdint>
@@ -36,16 +37,14 @@ inline constexpr std::string_view kCheckWifi = "CheckWifi";
 inline constexpr std::string_view kVolumeMusic = "VolumeMusic";
 inline constexpr std::string_view kVolumeSounds = "VolumeSounds";
 
-inline constexpr int kLevelCount = 10;
-
-// "Score1".."Score10": the latest run's score of a level; "maxScore1".."maxScore10": its best.
+// "Score1", "Score2", ...: the latest run's score of a level; "maxScore1", ...: its best.
 std::string ScoreKey(int level);
 std::string MaxScoreKey(int level);
 
 // A `scoreLevel` key set on an object of a scene (the run's Score, the death screen). The
-// death screen reads what its level's Score writes, "Score4" in "Level4", and only the ten
-// score keys reach the boards, so a level scene needs its own key and any other scene one
-// of the ten. A wrong key is reported to the scene under `field`.
+// death screen reads what its level's Score writes, "Score4" in "Level4", and only the
+// levels' score keys reach the boards, so a level scene needs its own key and any other
+// scene one of them. A wrong key is reported to the scene under `field`.
 void CheckScoreLevelKey(platform::SceneCheck& scene, std::string_view objectPath,
                         std::string_view field, const std::string& key);
 

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/OpArg.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -215,6 +216,18 @@ template <class T> class TypeBuilder {
         static_assert(std::is_base_of_v<B, T>, "the state must be a member of the type");
         return Add(name, static_cast<M T::*>(member), false);
     }
+    // Element `index` (below N) of an array member, as a field or a state of its own name:
+    // a row of like members, one per level say, declared once and counted by one constant.
+    template <class M, std::size_t N, class B>
+    TypeBuilder& field(const char* name, std::array<M, N> B::*member, std::size_t index) {
+        static_assert(std::is_base_of_v<B, T>, "the field must be a member of the type");
+        return AddElement(name, static_cast<std::array<M, N> T::*>(member), index, true);
+    }
+    template <class M, std::size_t N, class B>
+    TypeBuilder& state(const char* name, std::array<M, N> B::*member, std::size_t index) {
+        static_assert(std::is_base_of_v<B, T>, "the state must be a member of the type");
+        return AddElement(name, static_cast<std::array<M, N> T::*>(member), index, false);
+    }
     // Private state computed for the dump.
     TypeBuilder& state(const char* name, std::function<DumpValue(const T&)> fn) {
         FieldInfo f;
@@ -252,10 +265,26 @@ template <class T> class TypeBuilder {
 
   private:
     template <class M> TypeBuilder& Add(const char* name, M T::*member, bool settable) {
+        return AddLocated<M>(
+            name, [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); },
+            settable);
+    }
+    template <class M, std::size_t N>
+    TypeBuilder& AddElement(const char* name, std::array<M, N> T::*member, std::size_t index,
+                            bool settable) {
+        return AddLocated<M>(
+            name,
+            [member, index](Component& c) -> void* { return &(static_cast<T&>(c).*member)[index]; },
+            settable);
+    }
+    // A field of type M wherever `locate` finds it in a component.
+    template <class M>
+    TypeBuilder& AddLocated(const char* name, std::function<void*(Component&)> locate,
+                            bool settable) {
         FieldInfo f;
         f.name = name;
         f.settable = settable;
-        f.locate = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        f.locate = std::move(locate);
         if constexpr (IsList<M>::value) {
             using E = typename M::value_type;
             f.list = true;
