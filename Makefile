@@ -82,7 +82,7 @@ web: deps
 serve: web
 	tools/serve-web.py $(SERVE_ARGS) build/web
 
-# The page in headless Chromium (tests/web), and its figures for the README.
+# The page in headless Chromium (tests/web), and its figures for docs/benchmarks.md.
 # The audit measures the page's own speed, so it runs alone, after the other page tests.
 web-test: web
 	node --test $$(ls tests/web/*.test.mjs | grep -v '/audit\.test\.mjs$$')

@@ -10,7 +10,7 @@ import { address, scratchDir, serveSite } from "./harness.mjs";
 
 serveSite();
 
-// The scores the page keeps; the README's page table shows the measured ones.
+// The scores the page keeps; docs/benchmarks.md shows the measured ones.
 const kMinimumScores = { "accessibility": 1, "best-practices": 1, "seo": 1 };
 
 test("the page under Lighthouse's mobile run", { timeout: 240000 }, async () => {

@@ -1,4 +1,4 @@
-// The web build's figures for the README, measured in one run (`make web-figures`):
+// The web build's figures for docs/benchmarks.md, measured in one run (`make web-figures`):
 // what a first visit transfers (gzipped), navigation to the first drawn frame over several
 // first visits (FIVELANES_VISITS, default 7; each a new browser on an empty profile) with
 // the steps of the module's start in the median one, and the work of one frame on a busy

@@ -265,7 +265,7 @@ bool WriteReport(const ReportInput& in, std::string& error) {
         }
         const std::string plot = p.Frame("level time (s)", "alive", body + legend, 6, 4, true);
         h << "<h2>Share of runs alive against level time</h2>" << plot;
-        // The same plot as a picture of its own, for the README and level notes.
+        // The same plot as a picture of its own, for docs/balance.md and level notes.
         svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"" + plot.substr(4, plot.find('>') - 4) +
               " style=\"background:#fff\"><style>" + kPlotCss + LevelColours() + "</style>" +
               plot.substr(plot.find('>') + 1);

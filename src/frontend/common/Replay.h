@@ -54,7 +54,7 @@ struct Replay {
     std::uint64_t finalHash = 0;
 };
 
-// The file: a line "fivelanes-replay 1", the starting state, then frames (see README).
+// The file: a line "fivelanes-replay 1", the starting state, then frames (see docs/replays.md).
 std::string WriteReplay(const Replay& replay);
 // False with `error` naming the line for a damaged or foreign file. A file of more than
 // `maxFrames` frames is refused before they are held: a run-length line names millions

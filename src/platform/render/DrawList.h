@@ -111,7 +111,7 @@ void ExpandQuads(const DrawList& list, const SpriteBank& sprites, std::vector<Ex
 // middle stretches.
 inline constexpr float kArtPixel = 4.0f;
 
-// The draw list as JSON text (the headless `draw` command), documented in the README.
+// The draw list as JSON text (the headless `draw` command), documented in docs/scenes.md.
 std::string DrawListJson(const DrawList& list, const SpriteBank& sprites);
 
 } // namespace platform

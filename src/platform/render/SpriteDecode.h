@@ -1,6 +1,6 @@
 #pragma once
 // Decoders of the sprite, palette and font descriptions of the asset folders (formats in
-// the README): each turns one parsed file into pixels, or says what is wrong and where.
+// docs/assets.md): each turns one parsed file into pixels, or says what is wrong and where.
 
 #include "platform/render/SpriteBank.h"
 
