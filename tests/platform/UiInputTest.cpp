@@ -111,6 +111,31 @@ TEST_F(UiInputTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {
     EXPECT_THAT(Clicks(), ElementsAre("B"));
 }
 
+// Two buttons side by side, as on a menu row: a finger that slides from one to the other
+// clicks neither, however it goes; a tap on each clicks that one.
+TEST_F(UiInputTest, APressReleasedOnTheNeighbouringButtonClicksNeither) {
+    LoadScene(std::string("[") + kLog + "," +
+              ButtonAt("Left", R"(, "rect": {"pos": [-110, 0], "size": [200, 100]})") + "," +
+              ButtonAt("Right", R"(, "rect": {"pos": [110, 0], "size": [200, 100]})") + "]");
+    Frame();
+    for (const auto& [from, to] : {std::pair{530.0f, 750.0f}, std::pair{750.0f, 530.0f}}) {
+        engine->SetTouches({{TouchPhase::Began, {from, 360}}});
+        Frame();
+        engine->SetTouches({{TouchPhase::Moved, {to, 360}}});
+        Frame();
+        engine->SetTouches({{TouchPhase::Ended, {to, 360}}});
+        Frame();
+        engine->SetTouches({{TouchPhase::Began, {from, 360}}});
+        Frame();
+        engine->SetTouches({{TouchPhase::Ended, {to, 360}}});
+        Frame();
+    }
+    EXPECT_TRUE(Clicks().empty());
+    Press(530, 360);
+    Press(750, 360);
+    EXPECT_THAT(Clicks(), ElementsAre("Left", "Right"));
+}
+
 TEST_F(UiInputTest, ASliderJumpsToThePressAndFollowsTheDrag) {
     LoadScene(R"([{"name": "S", "rect": {"size": [200, 20]},
                    "components": [{"type": "Image"}, {"type": "Slider", "minValue": -80, "maxValue": 0}]}])");
