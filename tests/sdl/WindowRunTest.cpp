@@ -237,11 +237,17 @@ TEST_F(WindowRun, AReplayPlaysInTheWindowAtItsSpeedAndEndsWithTheHashCheck) {
               std::string::npos)
         << Stderr();
 
-    // SDL turns SIGTERM into the window's quit event, as the close button is.
+    // SDL turns SIGTERM into the window's quit event, as the close button is. The signal
+    // goes once the replay is under way (its sound has begun: a tenth of a second of it),
+    // not after a fixed sleep, which a loaded machine can spend before the window opens.
     const std::string closing =
-        "cd " + Quote(dir) + " && (env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+        "cd " + Quote(dir) + " && rm -f closing.raw && (env SDL_VIDEODRIVER=dummy " +
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=closing.raw " +
         "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + exe + " --replay run.replay " +
-        "--window --renderer software 2> stderr & pid=$!; sleep 1; kill -TERM $pid; wait $pid)";
+        "--window --renderer software 2> stderr & pid=$!; " +
+        "for i in $(seq 300); do [ \"$(stat -c %s closing.raw 2>/dev/null || echo 0)\" -gt 38400 "
+        "] " +
+        "&& break; sleep 0.05; done; kill -TERM $pid; wait $pid)";
     const int rc = std::system(closing.c_str());
     EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
     EXPECT_NE(Stderr().find("the window was closed: replay stopped after frame"), std::string::npos)
