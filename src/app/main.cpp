@@ -2,6 +2,9 @@
 
 #include "frontend/balance/Balance.h"
 #include "frontend/common/GameSession.h"
+#include "frontend/common/FrontendInput.h"
+#include "frontend/common/FrontendSettings.h"
+#include "frontend/common/InputCommands.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"
@@ -245,8 +248,13 @@ int main(int argc, char** argv) {
         std::optional<frontend::ReplayRecorder> recorder;
         if (!opt.record.empty())
             recorder.emplace(engine, [&lastRun](const frontend::Replay& r) { lastRun = r; });
+        // Keys and pad buttons as a window hands them over, by the default bindings.
+        const frontend::FrontendSettings keySettings;
+        frontend::FrontendInput keyInput;
+        keyInput.SetSettings(&keySettings);
         headless::ScenarioRunner runner(engine);
         headless::AddDrawCommands(runner);
+        frontend::AddInputCommands(runner, keyInput, keySettings);
         if (!runner.RunFile(opt.script)) {
             std::cerr << runner.error() << "\n";
             status = 1;

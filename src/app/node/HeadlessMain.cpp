@@ -3,6 +3,9 @@
 // same way and expect the same results.
 
 #include "frontend/common/GameSession.h"
+#include "frontend/common/FrontendInput.h"
+#include "frontend/common/FrontendSettings.h"
+#include "frontend/common/InputCommands.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"
@@ -106,8 +109,13 @@ int main(int argc, char** argv) {
     frontend::GameSession session(boot);
     platform::Engine& engine = session.engine();
 
+    // Keys and pad buttons as a window hands them over, by the default bindings.
+    const frontend::FrontendSettings keySettings;
+    frontend::FrontendInput keyInput;
+    keyInput.SetSettings(&keySettings);
     headless::ScenarioRunner runner(engine);
     headless::AddDrawCommands(runner);
+    frontend::AddInputCommands(runner, keyInput, keySettings);
     int status = 0;
     if (!runner.RunFile(script)) {
         std::cerr << runner.error() << "\n";

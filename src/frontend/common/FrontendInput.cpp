@@ -24,9 +24,9 @@ bool IsFocusMove(Action a) {
            a == Action::FocusRight || a == Action::FocusNext || a == Action::FocusPrevious;
 }
 
-platform::Touch TouchAt(platform::TouchPhase phase, float x, float y) {
+platform::Touch TouchAt(platform::TouchPhase phase, float x, float y, bool swipeOnly = false) {
     // The touch snapshot counts y upwards, as the scenario runner's touches do.
-    return {phase, platform::CanvasToTouch({x, y})};
+    return {phase, platform::CanvasToTouch({x, y}), swipeOnly};
 }
 
 } // namespace
@@ -167,7 +167,7 @@ void FrontendInput::BeforeFrame(platform::Engine& engine) {
     using platform::TouchPhase;
     if (swipeEnding_ != 0) {
         const float endY = kCentreY - static_cast<float>(swipeEnding_) * kSwipeDistance;
-        engine.SetTouches({TouchAt(TouchPhase::Ended, kCentreX, endY)});
+        engine.SetTouches({TouchAt(TouchPhase::Ended, kCentreX, endY, true)});
         swipeEnding_ = 0;
         return;
     }
@@ -187,7 +187,7 @@ void FrontendInput::BeforeFrame(platform::Engine& engine) {
     if (!swipes_.empty()) {
         swipeEnding_ = swipes_.front();
         swipes_.pop_front();
-        engine.SetTouches({TouchAt(TouchPhase::Began, kCentreX, kCentreY)});
+        engine.SetTouches({TouchAt(TouchPhase::Began, kCentreX, kCentreY, true)});
         return;
     }
     engine.SetTouches({});

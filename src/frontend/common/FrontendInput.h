@@ -52,14 +52,19 @@ class FrontendInput {
     std::string StickEdge(std::int32_t pad, std::int16_t value);
 
     // Sets the frame's touches and clicks, just before the engine frame: one pointer
-    // phase per frame, else a key swipe (began now, ended the next frame 40 px away).
+    // phase per frame, else a key swipe (began now, ended the next frame 40 px away). A key
+    // swipe's touches are marked swipe-only: they never press the button under them.
     void BeforeFrame(platform::Engine& engine);
+    // Whether input waits for coming frames (pointer phases, a key swipe begun or queued).
+    bool busy() const { return !phases_.empty() || !swipes_.empty() || swipeEnding_ != 0; }
 
     // Updates the focus targets of the screen and appends the ring to `list` when it is
     // shown (not while `covered` by the front end's own overlays).
     void AppendFocusRing(const platform::Engine& engine, const platform::SpriteBank& sprites,
                          platform::DrawList& list, bool covered);
     platform::FocusNavigator& focus() { return focus_; }
+    // The focus targets of the screen as it stands (drawing a frame does it too).
+    void RefreshFocus(const platform::Engine& engine);
 
   private:
     struct PointerPhase {
@@ -67,7 +72,6 @@ class FrontendInput {
         float x, y; // canvas, y down
     };
     void Push(platform::TouchPhase phase, float x, float y);
-    void RefreshFocus(const platform::Engine& engine);
 
     const FrontendSettings* settings_ = nullptr;
     std::deque<PointerPhase> phases_;

@@ -198,7 +198,7 @@ std::string WriteReplay(const Replay& r) {
         for (const auto& t : f.touches)
             out += "t " + std::string(platform::TouchPhaseName(t.phase)) + " " +
                    platform::ShortestDecimal(t.position.x) + " " +
-                   platform::ShortestDecimal(t.position.y) + "\n";
+                   platform::ShortestDecimal(t.position.y) + (t.swipeOnly ? " key" : "") + "\n";
         for (const auto& c : f.clicks)
             out += "c " + Escape(c) + "\n";
         for (const auto& [path, value] : f.sliders)
@@ -300,8 +300,13 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
             platform::Touch t;
             double x = 0, y = 0;
             if (!platform::ParseTouchPhase(Word(rest), t.phase) || !ParseDouble(Word(rest), x) ||
-                !ParseDouble(Word(rest), y) || !rest.empty())
+                !ParseDouble(Word(rest), y))
                 return fail("t needs a phase and two coordinates");
+            // "key": a key's or a pad's swipe, which no button hears.
+            const std::string_view mark = Word(rest);
+            if ((!mark.empty() && mark != "key") || !rest.empty())
+                return fail("t takes only \"key\" after its coordinates");
+            t.swipeOnly = mark == "key";
             t.position = {static_cast<float>(x), static_cast<float>(y)};
             next.touches.push_back(t);
             haveInput = true;

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteBank.h"
+#include "platform/ui/UiInput.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -68,7 +69,8 @@ void AddDrawCommands(ScenarioRunner& runner) {
             *loaded = true;
         }
         platform::DrawList list;
-        platform::BuildDrawList(engine, *bank, nullptr, list);
+        // The ads' overlay too, when the front end draws one (the window's simulated ads).
+        platform::BuildDrawList(engine, *bank, engine.ui().adOverlay(), list);
         const std::string text = platform::DrawListJson(list, *bank);
         if (target == "-") {
             runner.output() << text;

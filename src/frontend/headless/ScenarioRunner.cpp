@@ -402,11 +402,20 @@ bool ScenarioRunner::RunUntil(double target) {
             return Fail("until " + ShortestDecimal(target) + ": would take more than " +
                         FormatInt(std::numeric_limits<std::int32_t>::max()) + " frames");
         }
-        if (step >= remaining - slack) {
-            // The last frame, shortened so that the level time lands on the target.
-            return Step(remaining / scale);
+        // The last frame is shortened so that the level time lands on the target.
+        const bool last = step >= remaining - slack;
+        const double before = engine_->levelTimeExact();
+        const std::string scene = engine_->sceneName();
+        if (!Step(last ? remaining / scale : dt_)) return false;
+        if (last) return true; // reached, even if the frame then loads a scene
+        // Another scene (the splash's next) carries on towards the target; the same one
+        // loaded again is a restart, and a level that restarts before the target (the
+        // tutorial on each death) might never get there.
+        if (engine_->levelTimeExact() < before && engine_->sceneName() == scene) {
+            return Fail("until " + ShortestDecimal(target) + ": " + scene +
+                        " restarted at level time " + ShortestDecimal(static_cast<float>(before)) +
+                        ", before its level time reached " + ShortestDecimal(target));
         }
-        if (!Step(dt_)) return false;
     }
 }
 
@@ -512,9 +521,10 @@ bool ScenarioRunner::CmdSwipe(std::string_view args) {
         return Fail("swipe needs up or down");
     const float endY = kScreenCentreY + (dir == "up" ? kSwipeDistance : -kSwipeDistance);
     if (!EnsureScene()) return false;
-    engine_->SetTouches({{platform::TouchPhase::Began, {kScreenCentreX, kScreenCentreY}}});
+    // The character's swipe, as a key makes it: no button under the centre hears it.
+    engine_->SetTouches({{platform::TouchPhase::Began, {kScreenCentreX, kScreenCentreY}, true}});
     if (!Step(dt_)) return false;
-    engine_->SetTouches({{platform::TouchPhase::Ended, {kScreenCentreX, endY}}});
+    engine_->SetTouches({{platform::TouchPhase::Ended, {kScreenCentreX, endY}, true}});
     return Step(dt_);
 }
 

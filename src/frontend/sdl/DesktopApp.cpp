@@ -3,6 +3,7 @@
 #include "frontend/common/FrameClock.h"
 #include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
+#include "frontend/common/InputCommands.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
@@ -112,6 +113,8 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     // Events of the window, the keys, pointers and pads; false once the window closed.
     bool PumpEvents(bool scripted);
     void OnKey(const SDL_KeyboardEvent& key);
+    // A key by its names: with the modifiers held ("Shift+Tab") and without.
+    void OnKeyNamed(const std::string& full, const std::string& bare);
     void OnPad(const std::string& button);
     void OnAction(Action action);
     void OnFocusLost();
@@ -379,7 +382,10 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
     const std::string bare = SDL_GetKeyName(key.keysym.sym);
     if (bare.empty()) return;
-    const std::string full = KeyWithModifiers(key);
+    OnKeyNamed(KeyWithModifiers(key), bare);
+}
+
+void Desktop::OnKeyNamed(const std::string& full, const std::string& bare) {
     if (options_screen_.open()) {
         // F11 and F12 keep working over the options.
         std::vector<Action> actions = settings_.ActionsOfKey(full);
@@ -555,6 +561,11 @@ void Desktop::DebugDump() {
 int Desktop::RunScript() {
     headless::ScenarioRunner runner(engine_);
     headless::AddDrawCommands(runner); // press, draw
+    // key, pad: as this window takes them, its options screen and ads included.
+    frontend::AddInputCommands(
+        runner, input_, settings_,
+        {[this](const std::string& name) { OnKeyNamed(name, frontend::BareKey(name)); },
+         [this](const std::string& button) { OnPad(button); }});
     runner.AddCommand("screenshot", [this](std::string_view args, std::string& error) {
         std::string file, extra;
         headless::NextWord(args, file);

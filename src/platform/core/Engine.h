@@ -40,6 +40,9 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position; // screen pixels, y up
+    // A key's or a pad's swipe: it goes to the game's swipe input only and never presses
+    // a button, whatever lies under the point it is made at.
+    bool swipeOnly = false;
 };
 
 // The words scripts and replays use for the phases: began, moved, stationary, ended,

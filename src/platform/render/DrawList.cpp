@@ -209,6 +209,14 @@ void AddUiObject(DrawList& out, const SpriteBank& sprites, const Types& types, c
     }
     if (text != nullptr && text->enabled())
         AddText(out, text->text, text->size, rect, text->color, AlignOf(text->align), &object);
+    if (button != nullptr || slider != nullptr) {
+        const bool clickable = button != nullptr && button->enabled() && button->interactable;
+        const bool draggable = slider != nullptr && slider->enabled();
+        // The hit test takes a clickable button before a slider on the same object.
+        const bool asButton = button != nullptr && (clickable || !draggable);
+        out.hitAreas.push_back({asButton ? HitArea::Kind::Button : HitArea::Kind::Slider,
+                                object.ref(), rect, clickable || draggable});
+    }
 }
 
 void AddAdOverlay(DrawList& out, const SpriteBank& sprites, const SimulatedAds& ads,
@@ -221,6 +229,7 @@ void AddAdOverlay(DrawList& out, const SpriteBank& sprites, const SimulatedAds& 
                 nullptr);
         AddText(out, "Test ad: banner", 28, b, {0.2f, 0.2f, 0.25f, 1.0f}, TextAlign::Center,
                 nullptr);
+        if (!ads.showing()) out.hitAreas.push_back({HitArea::Kind::Banner, {}, b, true});
     }
     if (ads.showing()) {
         AddQuad(out, white, CanvasBounds(), {0.02f, 0.02f, 0.05f, 0.92f}, nullptr);
@@ -234,6 +243,7 @@ void AddAdOverlay(DrawList& out, const SpriteBank& sprites, const SimulatedAds& 
         const Color base{0.85f, 0.2f, 0.25f, 1.0f};
         AddQuad(out, white, c, input.closePressed() ? Mul(base, kPressedTint) : base, nullptr);
         AddText(out, "X", 44, c, Color{}, TextAlign::Center, nullptr);
+        out.hitAreas.push_back({HitArea::Kind::AdClose, {}, c, true});
     }
 }
 
@@ -387,13 +397,11 @@ void BreakLines(const Font& font, const std::vector<std::uint32_t>& cps, int max
     }
 }
 
-void EmitText(std::vector<ExpandedQuad>& out, const DrawItem& item, const Font& font,
-              std::vector<std::uint32_t>& cps, std::vector<Line>& lines) {
-    if (font.sheet < 0 || font.height <= 0) return;
-    CodePoints(item.text, font.fallback, cps);
+// The font's own scale for the size, made smaller while the wrapped text is taller than
+// its rect; `lines` holds the text broken at that scale.
+int FitScale(const Font& font, const DrawItem& item, const std::vector<std::uint32_t>& cps,
+             std::vector<Line>& lines) {
     const CanvasRect& d = item.dest;
-    // The font's own scale for the size, made smaller while the wrapped text is taller
-    // than its rect.
     int scale = font.ScaleFor(item.size);
     for (;;) {
         BreakLines(font, cps, static_cast<int>(std::floor(d.w / scale)), lines);
@@ -402,6 +410,15 @@ void EmitText(std::vector<ExpandedQuad>& out, const DrawItem& item, const Font& 
         if (scale == 1 || tall <= d.h) break;
         --scale;
     }
+    return scale;
+}
+
+void EmitText(std::vector<ExpandedQuad>& out, const DrawItem& item, const Font& font,
+              std::vector<std::uint32_t>& cps, std::vector<Line>& lines) {
+    if (font.sheet < 0 || font.height <= 0) return;
+    CodePoints(item.text, font.fallback, cps);
+    const CanvasRect& d = item.dest;
+    const int scale = FitScale(font, item, cps, lines);
     const int n = static_cast<int>(lines.size());
     const float tall = static_cast<float>((n * font.height + (n - 1) * font.lineGap) * scale);
     float y = std::round(d.y + (d.h - tall) * 0.5f);
@@ -430,6 +447,15 @@ void EmitText(std::vector<ExpandedQuad>& out, const DrawItem& item, const Font& 
 }
 
 } // namespace
+
+int DrawnTextScale(const DrawItem& text, const SpriteBank& sprites) {
+    const Font& font = sprites.font();
+    if (font.height <= 0) return 0;
+    std::vector<std::uint32_t> cps;
+    std::vector<Line> lines;
+    CodePoints(text.text, font.fallback, cps);
+    return FitScale(font, text, cps, lines);
+}
 
 void ExpandQuads(const DrawList& list, const SpriteBank& sprites, std::vector<ExpandedQuad>& out) {
     out.clear();
@@ -492,6 +518,7 @@ std::string DrawListJson(const DrawList& list, const SpriteBank& sprites) {
             j["kind"] = "text";
             j["text"] = item.text;
             j["size"] = item.size;
+            j["scale"] = DrawnTextScale(item, sprites);
             j["align"] = AlignName(item.align);
         } else {
             j["kind"] = "quad";
@@ -516,6 +543,17 @@ std::string DrawListJson(const DrawList& list, const SpriteBank& sprites) {
     root["worldEnd"] = list.worldEnd;
     root["overlayBegin"] = list.overlayBegin;
     root["items"] = std::move(items);
+    ordered_json areas = ordered_json::array();
+    for (const HitArea& area : list.hitAreas) {
+        static const char* const kKinds[] = {"button", "slider", "adClose", "banner"};
+        const GameObject* object = area.object.get();
+        areas.push_back(
+            {{"object", object != nullptr ? ordered_json(object->path()) : ordered_json(nullptr)},
+             {"kind", kKinds[static_cast<int>(area.kind)]},
+             {"rect", Rect(area.rect)},
+             {"clickable", area.clickable}});
+    }
+    root["hitAreas"] = std::move(areas);
     return root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

@@ -67,10 +67,22 @@ struct DrawItem {
     std::int32_t order = 0;
 };
 
+// Where a press lands: a button or slider of the UI (active in the hierarchy, whether or
+// not it takes presses now) or a part of the ads' overlay, with its rect, the hit area
+// the shared hit test uses. Tests find and measure targets by these.
+struct HitArea {
+    enum class Kind { Button, Slider, AdClose, Banner };
+    Kind kind = Kind::Button;
+    ObjectRef object; // none for the ads' overlay
+    CanvasRect rect;
+    bool clickable = false; // a press there clicks or drags now
+};
+
 struct DrawList {
-    std::vector<DrawItem> items;  // back to front
-    std::size_t worldEnd = 0;     // items [0, worldEnd) are the world, then the UI
-    std::size_t overlayBegin = 0; // items from here on are the ads' overlay (none: size)
+    std::vector<DrawItem> items;   // back to front
+    std::vector<HitArea> hitAreas; // in drawing order: the topmost last
+    std::size_t worldEnd = 0;      // items [0, worldEnd) are the world, then the UI
+    std::size_t overlayBegin = 0;  // items from here on are the ads' overlay (none: size)
     Color clear{0.0f, 0.0f, 0.0f, 1.0f};
     // Storage the build reuses from frame to frame.
     struct Pending {
@@ -83,6 +95,7 @@ struct DrawList {
     std::vector<Pending> pendingWorld, pendingUi;
     void Clear() {
         items.clear();
+        hitAreas.clear();
         worldEnd = overlayBegin = 0;
     }
 };
@@ -110,6 +123,10 @@ void ExpandQuads(const DrawList& list, const SpriteBank& sprites, std::vector<Ex
 // One art pixel in canvas pixels: nine-slice borders keep this size however far the
 // middle stretches.
 inline constexpr float kArtPixel = 4.0f;
+
+// The canvas pixels per font pixel that a text run draws at: the font's scale for its
+// size, one step smaller at a time while the wrapped text is taller than its rect.
+int DrawnTextScale(const DrawItem& text, const SpriteBank& sprites);
 
 // The draw list as JSON text (the headless `draw` command), documented in docs/scenes.md.
 std::string DrawListJson(const DrawList& list, const SpriteBank& sprites);

@@ -92,6 +92,18 @@ void UiInput::Pointer(Engine& engine, std::vector<Touch>& touches) {
     closePressed_ = false;
     if (touches.empty()) return;
     const Touch& touch = touches.front();
+    // A key's swipe is the game's alone: no button under its point hears of it.
+    if (touch.swipeOnly) return;
+    const bool ends = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    if (touch.phase == TouchPhase::Began) ownsTouch_ = false;
+    PointerPhase(engine, touch);
+    // A touch that begins on a button, a slider or the banner is the UI's from its start to
+    // its end: the press that clicks Play does not also move the character a lane.
+    if (ownsTouch_) touches.clear();
+    if (ends) ownsTouch_ = false;
+}
+
+void UiInput::PointerPhase(Engine& engine, const Touch& touch) {
     const Vec2 at = TouchToCanvas(touch.position);
     const bool onBanner =
         overlay_ != nullptr && !overlay_->banners().empty() && Contains(AdOverlay::Banner(), at);
@@ -100,9 +112,13 @@ void UiInput::Pointer(Engine& engine, std::vector<Touch>& touches) {
     case TouchPhase::Began: {
         dragging_ = false;
         pressed_ = {};
-        if (onBanner) return;
+        if (onBanner) {
+            ownsTouch_ = true;
+            return;
+        }
         const UiHit hit = HitTest(engine, view, at);
         if (hit.object == nullptr) return;
+        ownsTouch_ = true;
         pressed_ = hit.object->ref();
         if (hit.button == nullptr && hit.slider != nullptr) {
             dragging_ = true;

@@ -47,7 +47,9 @@ float SliderValueAt(const Slider& slider, const CanvasRect& rect, float canvasX)
 // snapshot) is the pointer: a press on a button clicks it when released over the same
 // button; a press on a slider sets it at once and drags it until the release. While a
 // full-window ad of the overlay is up, its close button takes the presses and the game
-// sees no touches; the banner strip keeps presses off the buttons beneath it.
+// sees no touches; the banner strip keeps presses off the buttons beneath it. A touch that
+// begins on a clickable button, a draggable slider or the banner is the UI's until it
+// ends, and the game sees none of it; a key's swipe (Touch::swipeOnly) is the game's alone.
 class UiInput {
   public:
     // A pointer press and release on a UI object (scripted clicks, keyboard shortcuts),
@@ -66,7 +68,7 @@ class UiInput {
         clicks_.clear();
         sliders_.clear();
         pressed_ = {};
-        dragging_ = closePressed_ = false;
+        dragging_ = closePressed_ = ownsTouch_ = false;
     }
 
     // Runs in the input step; may empty `touches` (an ad covers the game).
@@ -78,6 +80,7 @@ class UiInput {
 
   private:
     void Pointer(Engine& engine, std::vector<Touch>& touches);
+    void PointerPhase(Engine& engine, const Touch& touch);
     void DragTo(Engine& engine, const CameraView& view, const Vec2& at);
 
     std::vector<ObjectRef> clicks_;
@@ -86,6 +89,7 @@ class UiInput {
     ObjectRef pressed_;
     bool dragging_ = false; // pressed_ is a slider being dragged
     bool closePressed_ = false;
+    bool ownsTouch_ = false; // touch 0 began on the UI: the game does not see it
 };
 
 } // namespace platform
