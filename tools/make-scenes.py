@@ -344,6 +344,8 @@ def wallet(coin_level, ink):
 
 def splash():
     return [
+        # The player's volumes before the first sample of the splash's music.
+        obj("Volumes", [comp("StoredVolumes")]),
         camera("music_menu"),
         obj("Splash", [comp("SceneChange", timeOfScene=2.5)]),
         # Bests are raised at every launch, before any new run overwrites the latest score.

@@ -11,6 +11,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/Splash.h"
+#include "game/menus/StoredVolumes.h"
 #include "game/menus/TutorialTimeout.h"
 #include "game/progress/StoredKeys.h"
 #include "platform/scene/Registry.h"
@@ -47,6 +48,7 @@ void RegisterMenuComponents(platform::Registry& registry) {
     BestScoreUpdater::Register(registry);
     BestScoreBoard::Register(registry);
     AudioSettings::Register(registry);
+    StoredVolumes::Register(registry);
     ButtonClickSound::Register(registry);
     ConnectivityIndicator::Register(registry);
     LinkOpener::Register(registry);

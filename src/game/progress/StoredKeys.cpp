@@ -27,6 +27,11 @@ std::string MaxScoreKey(int level) {
     return "maxScore" + platform::FormatInt(level);
 }
 
+std::string MaxScoreKeyOf(std::string_view scoreKey) {
+    if (!IsLevelKey(scoreKey, "Score")) return {};
+    return "maxScore" + std::string(scoreKey.substr(5));
+}
+
 void CheckScoreLevelKey(platform::SceneCheck& scene, std::string_view objectPath,
                         std::string_view field, const std::string& key) {
     std::string expected;

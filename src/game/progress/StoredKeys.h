@@ -40,6 +40,8 @@ inline constexpr std::string_view kVolumeSounds = "VolumeSounds";
 // "Score1", "Score2", ...: the latest run's score of a level; "maxScore1", ...: its best.
 std::string ScoreKey(int level);
 std::string MaxScoreKey(int level);
+// The best's key of a latest score's key ("maxScore4" of "Score4"); empty for any other key.
+std::string MaxScoreKeyOf(std::string_view scoreKey);
 
 // A `scoreLevel` key set on an object of a scene (the run's Score, the death screen). The
 // death screen reads what its level's Score writes, "Score4" in "Level4", and only the

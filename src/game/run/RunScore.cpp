@@ -1,5 +1,6 @@
 #include "game/run/RunScore.h"
 
+#include "game/progress/StoredKeys.h"
 #include "game/run/RunLookups.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Numeric.h"
@@ -19,6 +20,7 @@ void RunScore::Register(platform::Registry& registry) {
 
 void RunScore::OnStart() {
     player = engine().FindWithTag("Player");
+    bestKey_ = keys::MaxScoreKeyOf(scoreLevel);
 }
 
 void RunScore::OnFrame() {
@@ -30,7 +32,11 @@ void RunScore::OnFrame() {
     std::int32_t parsed = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (ec == std::errc() && end == text.data() + text.size()) scoreInt = parsed;
-    engine().store().SetInt(scoreLevel, scoreInt);
+    auto& store = engine().store();
+    store.SetInt(scoreLevel, scoreInt);
+    // The best goes up with the run, not only at the boards' next start: the next run
+    // overwrites the latest score, and a best kept only from it would be lost.
+    if (!bestKey_.empty() && scoreInt > store.GetInt(bestKey_)) store.SetInt(bestKey_, scoreInt);
 
     if (RunOver(player, character_)) SetEnabled(false);
 }

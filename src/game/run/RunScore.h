@@ -15,7 +15,7 @@ class Registry;
 namespace game {
 
 // Shows the run's score, half the level time in whole points, and stores it under the
-// level's score key every frame until the run is over.
+// level's score key every frame until the run is over, raising the level's best with it.
 class RunScore : public platform::Component {
   public:
     platform::Ref<platform::Text> score;
@@ -30,6 +30,7 @@ class RunScore : public platform::Component {
 
   private:
     std::int32_t scoreInt = 0;
+    std::string bestKey_; // "maxScore4" of "Score4", raised as the run's score passes it
     CharacterLookup character_;
 };
 
