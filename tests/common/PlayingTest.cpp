@@ -4,8 +4,8 @@
 
 #include "ShippedGame.h"
 
+#include "frontend/common/Snapshot.h"
 #include "frontend/headless/ScenarioRunner.h"
-#include "frontend/headless/Snapshot.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/ui/Text.h"
@@ -104,7 +104,7 @@ TEST(Playing, APressOnAButtonIsNotASwipeForTheCharacter) {
 // What the menu's board shows as a level's best: the text drawn by the label that the
 // board's MainScore names for the level.
 std::string ShownBest(ShippedGame& game, int level) {
-    const auto snapshot = headless::BuildSnapshot(game.engine());
+    const auto snapshot = frontend::BuildSnapshot(game.engine());
     for (const auto& object : snapshot["objects"])
         for (const auto& c : object["components"]) {
             if (c["type"] != "MainScore") continue;

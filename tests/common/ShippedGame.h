@@ -5,10 +5,12 @@
 // sprites, where they are). The store lives in memory unless a data folder is given, and
 // the ads are the window's simulated ones, drawn and closed as the window does.
 
-#include "frontend/common/GameSession.h"
+#include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/InputCommands.h"
+#include "frontend/common/OptionsScreen.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -30,6 +32,14 @@
 namespace shipped {
 
 inline constexpr double kFrame = 1.0 / 60.0;
+
+// The window's parts a test has no use for: events come by the calls below, the
+// picture is the draw list, the sound goes nowhere.
+struct NoWindow : frontend::InputSource, frontend::Canvas, frontend::AudioDevice {
+    bool Poll() override { return true; }
+    void Present(const platform::DrawList&, const std::vector<platform::ExpandedQuad>&,
+                 const platform::SpriteBank&) override {}
+};
 
 class ShippedGame {
   public:
@@ -53,6 +63,12 @@ class ShippedGame {
         sprites_.Load(e.assets(), "", errors);
         for (const auto& error : errors)
             ADD_FAILURE() << error.message;
+        // The window's frame: the game waits under a full-window ad.
+        loop_ = std::make_unique<frontend::FrameLoop>(
+            frontend::FrameParts{e, sprites_, ads_, input_, options_, settings_, window_, window_,
+                                 window_, true, [this](const std::string& request) {
+                                     if (request == "options") options_.Open();
+                                 }});
     }
 
     platform::Engine& engine() { return session_->engine(); }
@@ -69,16 +85,12 @@ class ShippedGame {
         Draw();
     }
 
-    // One presented frame as the window runs it: under a full-window ad only the ad's
-    // clock goes on; else the input's touches, the engine frame, then the picture.
+    // One presented frame as the window runs it (the shared frame loop): under a
+    // full-window ad only the ad's clock goes on; else the input's touches, the engine
+    // frame, then the picture.
     void Frame(double dt = kFrame) {
-        if (ads_->showing()) {
-            engine().ads().Tick(dt);
-        } else {
-            input_.BeforeFrame(engine());
-            engine().Frame(dt);
-        }
-        Draw();
+        loop_->Frame(dt);
+        input_.RefreshFocus(engine());
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -143,22 +155,23 @@ class ShippedGame {
 
     // ---- What the player sees ------------------------------------------------------
     const platform::DrawList& Draw() {
-        platform::BuildDrawList(engine(), sprites_, ads_, list_);
+        loop_->Draw();
         input_.RefreshFocus(engine());
-        return list_;
+        return loop_->list();
     }
-    const platform::DrawList& list() const { return list_; }
+    const platform::DrawList& list() const { return loop_->list(); }
+    frontend::OptionsScreen& options() { return options_; }
 
     // The text runs drawn now, in drawing order.
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
-        for (const auto& item : list_.items)
+        for (const auto& item : list().items)
             if (item.kind == platform::DrawItem::Kind::Text && !item.text.empty())
                 out.push_back(item.text);
         return out;
     }
     const platform::DrawItem* FindText(const std::string& text) const {
-        for (const auto& item : list_.items)
+        for (const auto& item : list().items)
             if (item.kind == platform::DrawItem::Kind::Text && item.text == text) return &item;
         return nullptr;
     }
@@ -166,7 +179,7 @@ class ShippedGame {
     // The topmost clickable hit area under a point (y down).
     const platform::HitArea* TargetAt(float x, float y) const {
         const platform::HitArea* found = nullptr;
-        for (const auto& area : list_.hitAreas)
+        for (const auto& area : list().hitAreas)
             if (area.clickable && platform::Contains(area.rect, {x, y})) found = &area;
         return found;
     }
@@ -187,7 +200,7 @@ class ShippedGame {
     }
     // The clickable target of an object path (its button's rect); null when not shown.
     const platform::HitArea* TargetOf(const std::string& path) const {
-        for (const auto& area : list_.hitAreas)
+        for (const auto& area : list().hitAreas)
             if (const platform::GameObject* o = area.object.get();
                 o != nullptr && o->path() == path)
                 return &area;
@@ -204,7 +217,7 @@ class ShippedGame {
     std::vector<platform::CanvasRect> SpriteRects(const std::string& sprite) const {
         std::vector<platform::CanvasRect> out;
         const int index = sprites_.Find(sprite);
-        for (const auto& item : list_.items)
+        for (const auto& item : list().items)
             if (item.kind == platform::DrawItem::Kind::Quad && item.sprite == index && index >= 0)
                 out.push_back(item.dest);
         return out;
@@ -261,8 +274,10 @@ class ShippedGame {
     platform::SimulatedAds* ads_ = nullptr;
     frontend::FrontendSettings settings_;
     frontend::FrontendInput input_;
+    frontend::OptionsScreen options_;
     platform::SpriteBank sprites_;
-    platform::DrawList list_;
+    NoWindow window_;
+    std::unique_ptr<frontend::FrameLoop> loop_;
 };
 
 } // namespace shipped
