@@ -4,6 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -156,6 +161,32 @@ class BoardCache {
     std::mutex m_;
     std::map<std::string, Page> pages_;
 };
+
+// The HTTP library listens with a backlog of 5: two hundred clients connecting at once
+// would have their handshakes dropped and retried. Listening again on the same socket
+// with a longer queue is how Linux lets a backlog grow.
+void WidenBacklog(int port) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) return;
+    while (const dirent* e = readdir(fds)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2) continue;
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening)
+            continue;
+        sockaddr_storage addr{};
+        socklen_t alen = sizeof addr;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
+        int bound = 0;
+        if (addr.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<const sockaddr_in*>(&addr)->sin_port);
+        else if (addr.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<const sockaddr_in6*>(&addr)->sin6_port);
+        if (bound == port) listen(fd, 1024);
+    }
+    closedir(fds);
+}
 
 void Reply(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -415,7 +446,8 @@ struct Service::Impl {
         if (!options.logRequests) return;
         // The path only: bodies hold secrets, and no header is written out.
         char line[96];
-        std::snprintf(line, sizeof line, " %d %.1fms", res.status, ms);
+        // The library sets 200 after the handler when it set none.
+        std::snprintf(line, sizeof line, " %d %.1fms", res.status < 0 ? 200 : res.status, ms);
         std::lock_guard lock(logLock);
         std::cerr << Address(req) << ' ' << req.method << ' ' << req.path << line << '\n';
     }
@@ -435,6 +467,8 @@ Service::Service(Boards& boards, const Verifier& verifier, ServiceOptions option
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(1000);
+    // Answers are small and go at once: no waiting for the client's delayed ACK.
+    http.set_tcp_nodelay(true);
 
     auto guarded = [&s](auto handler) {
         return [&s, handler](const httplib::Request& req, httplib::Response& res) {
@@ -499,6 +533,7 @@ bool Service::Bind(std::string& error) {
         error = "cannot listen on " + s.options.bind + ":" + std::to_string(s.options.port);
         return false;
     }
+    WidenBacklog(port_);
     return true;
 }
 

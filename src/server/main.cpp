@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     app.add_option("--port", o.port, "Port (default 8140; 0: any free port, printed)");
     app.add_option("--assets", assets, "The game's assets folder (default: the build's)");
     app.add_option("--workers", o.workers, "Verification threads (default: one per core)");
-    app.add_option("--http-threads", o.httpThreads, "Connection threads (default 64)");
+    app.add_option("--http-threads", o.httpThreads, "Connection threads (default 256)");
     app.add_option("--queue", o.queue,
                    "Runs waiting for a verifier before 503 (default 16 a worker)");
     app.add_option("--cpu-budget-ms", budgetMs, "CPU time one run's play may take (default 2000)");
@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     app.add_flag("--trust-proxy", o.trustProxy,
                  "Take the client's address from X-Real-IP (only behind a proxy that sets it)");
     int cacheMs = 1000;
+    int connections = 16;
+    app.add_option("--db-connections", connections,
+                   "Database connections (SQLite: readers besides the one writer; default 16)");
     app.add_option("--board-cache-ms", cacheMs,
                    "How long a board page is served from memory (default 1000; 0: never)");
     app.add_flag("--quiet", quiet, "No line per request");
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
     const int workers = o.workers > 0
                             ? o.workers
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    auto database = server::OpenDatabase(db, std::max(4, o.httpThreads / 4 + workers), error);
+    auto database = server::OpenDatabase(db, std::max(1, connections), error);
     if (!database) {
         std::cerr << "fivelanes-server: " << error << "\n";
         return 1;
