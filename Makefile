@@ -57,12 +57,12 @@ wasm-test: build
 	cmake --preset wasm -DFIVELANES_WERROR=$(WERROR)
 	cmake --build --preset wasm -j $(JOBS)
 	ctest --preset wasm -j $(JOBS)
-	scripts/wasm-same-dumps.sh build/default/fivelanes build/wasm/fivelanes-headless-node
-	scripts/replays-same-hash.sh build/default/fivelanes build/wasm/fivelanes-headless-node
+	tests/wasm/same-dumps.sh build/default/fivelanes build/wasm/fivelanes-headless-node
+	tests/wasm/replays-same-hash.sh build/default/fivelanes build/wasm/fivelanes-headless-node
 
 # PNGs of the main screens (tools/screens/*.scenario) in build/screenshots/.
 screenshots: build
-	scripts/screenshots.sh
+	tools/screenshots.sh
 
 # Every fuzzer for SECONDS seconds each (clang-14 with libFuzzer, ASan + UBSan).
 SECONDS ?= 60
@@ -70,7 +70,7 @@ SECONDS ?= 60
 fuzz: deps
 	cmake --preset fuzz -DFIVELANES_WERROR=$(WERROR)
 	cmake --build --preset fuzz -j $(JOBS)
-	scripts/fuzz.sh $(SECONDS)
+	fuzz/run.sh $(SECONDS)
 
 # The browser's page: a static site in build/web; `make serve` shows it on this machine
 # (SERVE_ARGS="--bind 0.0.0.0" for a phone on the same network).

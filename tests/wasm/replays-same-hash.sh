@@ -3,12 +3,12 @@
 # recorded state: a run of the headless runner (and, given a windowed build, one of the
 # window under SDL's dummy drivers), each replayed by the desktop build and by the wasm
 # build under node.
-#   scripts/replays-same-hash.sh NATIVE_EXE WASM_RUNNER [SCRATCH_DIR]
+#   tests/wasm/replays-same-hash.sh NATIVE_EXE WASM_RUNNER [SCRATCH_DIR]
 set -euo pipefail
 native=$(realpath "$1")
 wasm=$(realpath "$2")
 scratch=${3:-build/wasm/same-replays}
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$(pwd)
 rm -rf "$scratch" && mkdir -p "$scratch"
 scratch=$(realpath "$scratch")
