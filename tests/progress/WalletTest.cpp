@@ -8,9 +8,9 @@
 namespace progress_test {
 namespace {
 
-using GameMoneyTest = ProgressFixture;
+using WalletTest = ProgressFixture;
 
-TEST_F(GameMoneyTest, LoadsShowsAndSavesTheTenCounters) {
+TEST_F(WalletTest, LoadsShowsAndSavesTheTenCounters) {
     for (const auto& c : game::kCurrencies)
         Store(std::string(c.storeKey), 100 + c.index);
     Store("MoneyGold", -7);
@@ -46,7 +46,7 @@ TEST_F(GameMoneyTest, LoadsShowsAndSavesTheTenCounters) {
     EXPECT_EQ(money.moneyTurtle, 1);
 }
 
-TEST_F(GameMoneyTest, SavingAnUnraisedWalletFromAnEmptyStoreCreatesEveryKey) {
+TEST_F(WalletTest, SavingAnUnraisedWalletFromAnEmptyStoreCreatesEveryKey) {
     Load("Wallet");
     Frames(1);
     Get<game::Wallet>("Wallet").RestartOrHome();
@@ -56,7 +56,7 @@ TEST_F(GameMoneyTest, SavingAnUnraisedWalletFromAnEmptyStoreCreatesEveryKey) {
     }
 }
 
-TEST_F(GameMoneyTest, DumpSectionListsTheCountersInCurrencyOrder) {
+TEST_F(WalletTest, DumpSectionListsTheCountersInCurrencyOrder) {
     auto& money = engine->LongLived<game::MoneyCounters>();
     money.moneyGold = 3;
     money.moneyHell = -2147483647 - 1;

@@ -15,7 +15,7 @@ namespace {
 const std::array<const char*, 10> kCharacters{"Snail", "Turtle", "Pig",   "Trunk", "BlueBird",
                                               "Ghost", "Radish", "Skull", "Bat",   "HellSkull"};
 
-class SelectionTest : public ProgressFixture {
+class CarouselsAndDisplaysTest : public ProgressFixture {
   protected:
     // The one item at the centre of a carousel; every other item off screen.
     std::string Centre(const std::string& carousel, const std::array<std::string, 10>& items) {
@@ -46,7 +46,7 @@ class SelectionTest : public ProgressFixture {
     bool Drawn(const std::string& path) { return Get<platform::SpriteRenderer>(path).enabled(); }
 };
 
-TEST_F(SelectionTest, CharacterCarouselWrapsBothWays) {
+TEST_F(CarouselsAndDisplaysTest, CharacterCarouselWrapsBothWays) {
     Load("CharacterShop");
     Frames(1);
     auto& carousel = Get<game::CharacterCarousel>("Carousel");
@@ -74,7 +74,7 @@ TEST_F(SelectionTest, CharacterCarouselWrapsBothWays) {
     EXPECT_EQ(Stored("SelectedCharacter"), 10);
 }
 
-TEST_F(SelectionTest, TrailCarouselWrapsBothWaysAndLeavesRenderersAlone) {
+TEST_F(CarouselsAndDisplaysTest, TrailCarouselWrapsBothWaysAndLeavesRenderersAlone) {
     Load("TrailShop");
     Frames(1);
     auto& carousel = Get<game::TrailCarousel>("TrailCarousel");
@@ -91,7 +91,7 @@ TEST_F(SelectionTest, TrailCarouselWrapsBothWaysAndLeavesRenderersAlone) {
     EXPECT_EQ(Centre("TrailCarousel", items), "Trail2");
 }
 
-TEST_F(SelectionTest, TrailDisplayShowsTheStoredSelectionOnce) {
+TEST_F(CarouselsAndDisplaysTest, TrailDisplayShowsTheStoredSelectionOnce) {
     struct Case {
         std::int32_t stored;
         const char* shown;
@@ -115,7 +115,7 @@ TEST_F(SelectionTest, TrailDisplayShowsTheStoredSelectionOnce) {
     EXPECT_FALSE(Active("TrailDisplay/Trail6"));
 }
 
-TEST_F(SelectionTest, CharacterDisplaysMapNumbersToCharacters) {
+TEST_F(CarouselsAndDisplaysTest, CharacterDisplaysMapNumbersToCharacters) {
     for (std::int32_t stored : {0, 1, 2, 5, 9, 10, 11, -1}) {
         SCOPED_TRACE(stored);
         const std::string shown = stored >= 1 && stored <= 9 ? kCharacters[stored] : "Snail";
@@ -136,7 +136,7 @@ TEST_F(SelectionTest, CharacterDisplaysMapNumbersToCharacters) {
     EXPECT_TRUE(Active("CreatedDisplay/Snail"));
 }
 
-TEST_F(SelectionTest, TrailTransformAttachesTheTrailKeepingItsWorldPosition) {
+TEST_F(CarouselsAndDisplaysTest, TrailAttacherAttachesTheTrailKeepingItsWorldPosition) {
     Load("TrailShop");
     platform::GameObject& trail = Object("Follower/PlayerTrail");
     EXPECT_EQ(trail.position(), (platform::Vec3{5.0f, 5.0f, 0.0f}));
