@@ -166,9 +166,8 @@ Phase Reads(int port, double rate, double seconds, std::size_t players) {
             c.set_keep_alive(true);
             c.set_tcp_nodelay(true);
             for (std::size_t i = next++; i < total; i = next++) {
-                std::this_thread::sleep_until(
-                    start + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(i / rate)));
+                std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(i / rate)));
                 // Half the top ten everyone sees, half a player's own window.
                 const std::string path =
                     i % 2 ? "/v1/boards/1?limit=10"
@@ -210,7 +209,8 @@ int main(int argc, char** argv) {
     // 3-minute runs of a skilled bot, each of its own seed; a run that ends sooner is
     // replaced, so that every submission costs a whole three minutes of play.
     const std::size_t needed = static_cast<std::size_t>(throughputRuns + latencyRuns);
-    const fs::path tmp = fs::temp_directory_path() / ("fivelanes-boards-load-" + std::to_string(getpid()));
+    const fs::path tmp =
+        fs::temp_directory_path() / ("fivelanes-boards-load-" + std::to_string(getpid()));
     fs::create_directories(tmp);
     std::vector<std::string> runs(needed);
     {
@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
         std::atomic<std::uint64_t> seed{1};
         frontend::BootOptions boot;
         boot.builtInAssets = assets;
-        auto shared = std::make_shared<const frontend::SharedAssets>(boot, std::vector<std::string>{"Level1"});
+        auto shared = std::make_shared<const frontend::SharedAssets>(
+            boot, std::vector<std::string>{"Level1"});
         std::vector<std::thread> pool;
         const unsigned threads = std::max(2u, std::thread::hardware_concurrency() / 2);
         for (unsigned t = 0; t < threads; ++t)
@@ -267,36 +268,49 @@ int main(int argc, char** argv) {
         cpuMs = (CpuSeconds() - c0) * 1000.0 / n;
     }
 
-    std::vector<std::string> args{"taskset", "-c", cores, serverExe, "--db", db, "--port", "0",
-                                  "--workers", std::to_string(workers), "--quiet",
-                                  "--player-limit", "0", "--address-limit", "0", "--read-limit",
-                                  "0", "--queue", "100000"};
+    std::vector<std::string> args{"taskset",   "-c",
+                                  cores,       serverExe,
+                                  "--db",      db,
+                                  "--port",    "0",
+                                  "--workers", std::to_string(workers),
+                                  "--quiet",   "--player-limit",
+                                  "0",         "--address-limit",
+                                  "0",         "--read-limit",
+                                  "0",         "--queue",
+                                  "100000"};
     Server s = StartServer(args, tmp / "server.log");
     if (s.port <= 0) {
         std::cerr << "the server did not start (see " << (tmp / "server.log") << ")\n";
         return 1;
     }
-    const Phase through = Submit(s.port, runs, 0, static_cast<std::size_t>(throughputRuns), clients, 0);
-    const Phase latency = Submit(s.port, runs, static_cast<std::size_t>(throughputRuns), needed, clients, rate);
+    const Phase through =
+        Submit(s.port, runs, 0, static_cast<std::size_t>(throughputRuns), clients, 0);
+    const Phase latency =
+        Submit(s.port, runs, static_cast<std::size_t>(throughputRuns), needed, clients, rate);
     const Phase reads = Reads(s.port, readRate, readSeconds, needed);
     StopServer(s);
-    if (through.failed + latency.failed + reads.failed == 0) fs::remove_all(tmp);
-    else std::cerr << "the server's log: " << (tmp / "server.log") << "\n";
+    if (through.failed + latency.failed + reads.failed == 0)
+        fs::remove_all(tmp);
+    else
+        std::cerr << "the server's log: " << (tmp / "server.log") << "\n";
 
     const double runsPerSecond = static_cast<double>(through.ms.size()) / through.seconds;
     std::printf("| figure | goal | measured |\n| --- | --- | --- |\n");
     std::printf("| CPU of one verification (3-minute run, one thread) | - | %.1f ms |\n", cpuMs);
-    std::printf("| verified 3-minute runs a second, %d clients back to back, %d verifiers on cores %s "
-                "| >= 100 | %.0f (%d failed) |\n",
-                clients, workers, cores.c_str(), runsPerSecond, through.failed);
-    std::printf("| submission p50 / p99 at %.0f runs a second, %d clients | p99 <= 250 ms | %.1f / %.1f ms "
-                "(%d failed) |\n",
-                rate, clients, Percentile(latency.ms, 0.5), Percentile(latency.ms, 0.99),
-                latency.failed);
+    std::printf(
+        "| verified 3-minute runs a second, %d clients back to back, %d verifiers on cores %s "
+        "| >= 100 | %.0f (%d failed) |\n",
+        clients, workers, cores.c_str(), runsPerSecond, through.failed);
+    std::printf(
+        "| submission p50 / p99 at %.0f runs a second, %d clients | p99 <= 250 ms | %.1f / %.1f ms "
+        "(%d failed) |\n",
+        rate, clients, Percentile(latency.ms, 0.5), Percentile(latency.ms, 0.99), latency.failed);
     std::printf("| board read p50 / p99 at %.0f reads a second | p99 <= 10 ms | %.2f / %.2f ms "
                 "(%d failed) |\n",
                 readRate, Percentile(reads.ms, 0.5), Percentile(reads.ms, 0.99), reads.failed);
-    if (!through.firstFailure.empty()) std::cerr << "first failure: " << through.firstFailure << "\n";
-    if (!latency.firstFailure.empty()) std::cerr << "first failure: " << latency.firstFailure << "\n";
+    if (!through.firstFailure.empty())
+        std::cerr << "first failure: " << through.firstFailure << "\n";
+    if (!latency.firstFailure.empty())
+        std::cerr << "first failure: " << latency.firstFailure << "\n";
     return through.failed + latency.failed + reads.failed == 0 ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 // fivelanes: the command line, the engine's set-up, and the choice of front end.
 
 #include "frontend/balance/Balance.h"
-#include "frontend/common/GameSession.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/InputCommands.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
@@ -57,6 +57,7 @@ struct Options {
     bool mute = false;
     std::int64_t frames = 0;
     std::string windowScript;
+    std::string server; // the world boards' server; none: the game is as without one
 };
 
 // The built-in assets: a folder next to the executable or in an installed share/
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false)
         ->check(CLI::ExistingDirectory);
     app.add_flag("--offline", opt.offline, "Treat the network as unreachable");
+    app.add_option("--server", opt.server,
+                   "World boards server (http:// or https://): finished runs are sent there "
+                   "in the background, waiting in an outbox while offline");
     app.add_option("SCRIPT", opt.script, "Scenario script to run (with --headless)");
     app.add_option("--replay", opt.replay,
                    "Play a replay headless (with --window: in the window, at its speed) and "
@@ -281,6 +285,7 @@ int main(int argc, char** argv) {
         platform::SimulatedAds& ads = platform::InstallDesktopServices(engine, timing);
         desktop::DesktopOptions desk = windowOptions();
         desk.frames = opt.frames;
+        desk.boardsServer = opt.server;
         desk.script = opt.windowScript;
         desk.dataDir = boot.dataDir;
         status = desktop::RunDesktop(session, ads, desk);

@@ -21,8 +21,8 @@ namespace server {
 
 struct ServiceOptions {
     std::string bind = "127.0.0.1";
-    int port = 8140; // 0: any free port (printed when listening)
-    int workers = 0; // verification threads; 0: one per core
+    int port = 8140;       // 0: any free port (printed when listening)
+    int workers = 0;       // verification threads; 0: one per core
     int httpThreads = 256; // a connection holds one while it is kept alive
     std::size_t queue = 0; // runs waiting for a worker; 0: 16 per worker
     // Submissions a minute (also the burst); 0 lifts the limit.

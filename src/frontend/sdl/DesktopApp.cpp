@@ -8,6 +8,7 @@
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 
+#include "frontend/boards/BoardsClient.h"
 #include "frontend/common/GameSession.h"
 #include "frontend/common/Snapshot.h"
 #include "frontend/headless/DrawCommands.h"
@@ -712,13 +713,27 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
                const DesktopOptions& options) {
     platform::Engine& engine = session.engine();
+    // With a boards server, every finished run of a level goes there too; the client's
+    // thread sends it, so the frame that ended the run only queues it.
+    std::optional<boards::BoardsClient> boardsClient;
+    if (!options.boardsServer.empty() && options.replay == nullptr) {
+        boards::BoardsClient::Options bo;
+        bo.server = options.boardsServer;
+        bo.folder = !options.settingsFolder.empty() ? options.settingsFolder : options.dataDir;
+        if (!bo.folder.empty())
+            boardsClient.emplace(bo, [&engine](const std::string& w) { engine.Warn(w); });
+        else
+            engine.Warn("--server: no settings folder to keep the player in; no runs are sent");
+    }
     // Every run played here is kept as a replay in the data folder (the last ten).
     std::optional<frontend::ReplayRecorder> recorder;
-    if (!options.dataDir.empty())
-        recorder.emplace(engine, [&options, &engine](const frontend::Replay& run) {
+    if (!options.dataDir.empty() || boardsClient)
+        recorder.emplace(engine, [&options, &engine, &boardsClient](const frontend::Replay& run) {
             std::string error;
-            if (!frontend::SaveRunReplay(options.dataDir, run, error))
+            if (!options.dataDir.empty() && !frontend::SaveRunReplay(options.dataDir, run, error))
                 engine.Warn("cannot keep the run's replay: " + error);
+            if (boardsClient && run.scene.rfind("Level", 0) == 0)
+                boardsClient->Submit(frontend::WriteReplay(run));
         });
     // A session of play keeps no list of the services' calls (it would only grow);
     // scripts read it.
@@ -726,6 +741,9 @@ int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
     Desktop desktop(session, ads, options);
     const int status = desktop.Run();
     if (recorder) recorder->Finish();
+    // A run that just ended gets a moment to reach the boards; what has not gone by then
+    // waits in the outbox for the next launch.
+    if (boardsClient) boardsClient->WaitEmpty(std::chrono::milliseconds(1500));
     // Closing the window saves the store, as the game's own quit does.
     session.engine().store().Save();
     return status;

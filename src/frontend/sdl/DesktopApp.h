@@ -33,6 +33,9 @@ struct DesktopOptions {
     const frontend::Replay* replay = nullptr;
     std::filesystem::path settingsFolder; // desktop.json; empty keeps them in memory
     std::filesystem::path dataDir;        // the store's folder (screenshots fall back here)
+    // The world boards' server: each finished run of a level is sent there in the
+    // background (an outbox in the settings folder keeps what could not go yet).
+    std::string boardsServer;
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
