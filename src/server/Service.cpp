@@ -461,8 +461,10 @@ Service::Service(Boards& boards, const Verifier& verifier, ServiceOptions option
     http.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
-    // The body is read only this far; a longer one is answered 413 unread.
-    http.set_payload_max_length(kBodyMax);
+    // A body somewhat over its bound is read and answered 413 with its reason (a client
+    // still writing would otherwise see the connection close under it); one of more than
+    // twice the bound is answered unread and the connection closed.
+    http.set_payload_max_length(2 * kBodyMax);
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
