@@ -255,7 +255,9 @@ def level_scene(n):
 LEVEL_COUNT_HEADER = os.path.join(SRC, "game", "Levels.h")
 
 
-def write_level_count():
+def write_level_count(check_only=False):
+    """Writes the table's row count into Levels.h; with check_only, fails instead when the
+    header says another count (the written-out test runs that way)."""
     with open(LEVEL_COUNT_HEADER) as f:
         text = f.read()
     new, found = re.subn(r"(inline constexpr int kLevelCount = )\d+;", r"\g<1>%d;" % len(LEVELS),
@@ -263,6 +265,9 @@ def write_level_count():
     if found != 1:
         sys.exit("make-scenes: no kLevelCount in %s" % LEVEL_COUNT_HEADER)
     if new != text:
+        if check_only:
+            sys.exit("make-scenes: %s does not count the table's %d levels; run make-scenes.py"
+                     % (LEVEL_COUNT_HEADER, len(LEVELS)))
         with open(LEVEL_COUNT_HEADER, "w") as f:
             f.write(new)
 
@@ -1044,6 +1049,7 @@ def main(argv):
     for n in LEVEL_NUMBERS:
         made[level_scene(n)] = level(n)
     if len(argv) == 3 and argv[1] == "--written-out":
+        write_level_count(check_only=True)
         write("build.json", {"scenes": scenes}, root=argv[2])
         for name in scenes:
             write("scenes/%s.json" % name, {"objects": made[name]}, root=argv[2])
