@@ -309,6 +309,40 @@ TEST(SynthTest, TheGamesSongsLastHalfAMinuteOrMoreAndLoopWithoutAClick) {
     EXPECT_GE(songs, 4);
 }
 
+// A front end makes a song a piece a frame: whatever the pieces, it is the song made at
+// once, sample for sample, with the same pieces of playing order and the same intro.
+TEST(SynthTest, ASongMadeInPiecesIsTheSongMadeAtOnce) {
+    const std::filesystem::path folder = std::filesystem::path(FIVELANES_ASSETS_DIR) / "music";
+    int songs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        platform::SoundFileContents contents;
+        std::vector<LoadError> errors;
+        ASSERT_TRUE(platform::ReadSoundFile(entry.path(), true, contents, errors));
+        platform::ClipSamples whole;
+        platform::RenderMusic(contents.song, whole);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{4801}, std::size_t{250000}}) {
+            SCOPED_TRACE(piece);
+            platform::MusicRenderer renderer(contents.song);
+            int steps = 0;
+            while (!renderer.Step(piece))
+                ++steps;
+            EXPECT_GT(steps, 0);
+            const platform::ClipSamples pieces = renderer.Take();
+            EXPECT_EQ(pieces.length, whole.length);
+            EXPECT_TRUE(pieces.samples == whole.samples);
+            EXPECT_TRUE(pieces.intro == whole.intro);
+            ASSERT_EQ(pieces.pieces.size(), whole.pieces.size());
+            for (std::size_t i = 0; i < whole.pieces.size(); ++i) {
+                EXPECT_EQ(pieces.pieces[i].from, whole.pieces[i].from);
+                EXPECT_EQ(pieces.pieces[i].count, whole.pieces[i].count);
+            }
+        }
+        ++songs;
+    }
+    EXPECT_GE(songs, 4);
+}
+
 TEST(SynthTest, ChannelsOfAPatternPlayTogether) {
     json j = SimpleSong();
     j["instruments"]["bass"] = {{"wave", "square"}, {"sustain", 5}, {"volume", 0.25}};

@@ -517,13 +517,48 @@ std::vector<Sample> ClipSamples::Flat() const {
     return flat;
 }
 
-void RenderMusic(const MusicDesc& music, ClipSamples& song) {
-    song = ClipSamples{};
-    std::vector<Sample>& out = song.samples;
-    std::vector<Sample>& intro = song.intro;
-    const std::size_t rowSamples = static_cast<std::size_t>(music.SamplesPerRow(kSynthRate));
-    const std::size_t period = static_cast<std::size_t>(music.TotalRows()) * rowSamples;
-    if (period == 0) return;
+// The song's state between steps: its notes, the oscillators still to fill, where the
+// rows have got to. Every sample comes out of the same loops in the same order whatever
+// the steps are, so a song made in steps is the song made at once.
+struct MusicRenderer::State {
+    using Sign = std::array<std::int64_t, 6>;
+
+    MusicDesc music;
+    ClipSamples song;
+    std::size_t rowSamples = 0;
+    std::size_t period = 0;
+    std::vector<Play> plays;
+    // Each oscillator that slides, wobbles or is noise, filled one at a time before the
+    // rows: the plays point into them already.
+    std::vector<std::pair<std::pair<int, int>, std::size_t>> toFill;
+    std::map<std::pair<int, int>, std::unique_ptr<float[]>> waves;
+    std::size_t filled = 0;
+    std::size_t end = 0;
+    std::size_t tail = 0;
+    std::size_t length = 0;
+    std::unique_ptr<Sweep> sweep;
+    std::vector<Sweep> rounds;
+    std::map<std::vector<Sign>, std::size_t> seen; // what a row plays -> where it is kept
+    std::vector<Sign> sign;
+    std::vector<const Play*> live;
+    std::size_t next = 0;
+    std::size_t r0 = 0; // the next row's first sample
+    bool rowsBegun = false;
+    bool done = false;
+
+    explicit State(const MusicDesc& m) : music(m) {}
+    void Plan();
+    std::size_t FillOne();
+    std::size_t Row();
+};
+
+void MusicRenderer::State::Plan() {
+    rowSamples = static_cast<std::size_t>(music.SamplesPerRow(kSynthRate));
+    period = static_cast<std::size_t>(music.TotalRows()) * rowSamples;
+    if (period == 0) {
+        done = true;
+        return;
+    }
 
     // Every channel's notes, in time.
     std::size_t tracks = 0;
@@ -571,7 +606,6 @@ void RenderMusic(const MusicDesc& music, ClipSamples& song) {
     // each instrument that slides, wobbles or is noise is synthesised once, as long as
     // its longest play, and every play takes its own envelope of it as it is added.
     // Steady notes are made as they are added.
-    std::vector<Play> plays;
     std::map<std::pair<int, int>, std::size_t> longest;
     for (const auto& track : events)
         for (const NoteEvent& e : track) {
@@ -585,15 +619,12 @@ void RenderMusic(const MusicDesc& music, ClipSamples& song) {
             n = std::max(n, plays.back().env.length);
         }
     // Left unset until the oscillator writes them: every sample is written once.
-    std::map<std::pair<int, int>, std::unique_ptr<float[]>> waves;
     for (const auto& [key, n] : longest) {
-        std::unique_ptr<float[]>& w = waves[key];
-        w.reset(new float[n]);
-        Oscillate(music.instruments[static_cast<std::size_t>(key.first)],
-                  static_cast<float>(NoteFrequency(key.second)), w.get(), n);
+        waves[key].reset(new float[n]);
+        toFill.push_back({key, n});
     }
     std::size_t k = 0;
-    std::size_t end = period;
+    end = period;
     for (const auto& track : events)
         for (const NoteEvent& e : track) {
             if (plays[k].steady == nullptr) plays[k].wave = waves[{e.instrument, e.note}].get();
@@ -602,15 +633,36 @@ void RenderMusic(const MusicDesc& music, ClipSamples& song) {
         }
     std::stable_sort(plays.begin(), plays.end(),
                      [](const Play& a, const Play& b) { return a.start < b.start; });
-
-    // Row by row into 16-bit samples, each written once. A row whose notes are the same
-    // as an earlier row's, at the same places in them, sounds the same: the song plays
-    // that row's samples again.
-    const std::size_t tail = music.loop ? end - period : 0;
-    const std::size_t length = music.loop ? period : end;
+    tail = music.loop ? end - period : 0;
+    length = music.loop ? period : end;
     song.length = length;
-    // Filled by appending, so that no sample is written twice (zeroed first, say).
-    out.reserve(length);
+}
+
+std::size_t MusicRenderer::State::FillOne() {
+    const auto& [key, n] = toFill[filled++];
+    Oscillate(music.instruments[static_cast<std::size_t>(key.first)],
+              static_cast<float>(NoteFrequency(key.second)), waves[key].get(), n);
+    return n;
+}
+
+// Row by row into 16-bit samples, each written once. A row whose notes are the same as an
+// earlier row's, at the same places in them, sounds the same: the song plays that row's
+// samples again.
+std::size_t MusicRenderer::State::Row() {
+    std::vector<Sample>& out = song.samples;
+    if (!rowsBegun) {
+        rowsBegun = true;
+        // Filled by appending, so that no sample is written twice (zeroed first, say).
+        out.reserve(length);
+        song.intro.resize(std::min(tail, period));
+        sweep = std::make_unique<Sweep>(plays);
+        // One sweep per time round the loop (more than one only when tails outlast the song).
+        rounds = std::vector<Sweep>((tail + period - 1) / period, Sweep(plays));
+    }
+    if (r0 >= length) {
+        done = true;
+        return 0;
+    }
     auto play = [&](std::size_t from, std::size_t count) {
         if (!song.pieces.empty() && song.pieces.back().from + song.pieces.back().count == from)
             song.pieces.back().count += static_cast<std::uint32_t>(count);
@@ -618,52 +670,80 @@ void RenderMusic(const MusicDesc& music, ClipSamples& song) {
             song.pieces.push_back(
                 {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(count)});
     };
-    intro.resize(std::min(tail, period));
-    float block[kBlock];
-    Sample samples[kBlock];
-    Sweep sweep(plays);
-    // One sweep per time round the loop (more than one only when tails outlast the song).
-    std::vector<Sweep> rounds((tail + period - 1) / period, Sweep(plays));
-    using Sign = std::array<std::int64_t, 6>;
-    std::map<std::vector<Sign>, std::size_t> seen; // what a row plays -> where it is kept
-    std::vector<Sign> sign;
-    std::vector<const Play*> live;
-    std::size_t next = 0;
-    for (std::size_t r0 = 0; r0 < length; r0 += rowSamples) {
-        const std::size_t r1 = std::min(length, r0 + rowSamples);
-        while (next < plays.size() && plays[next].start < r1)
-            live.push_back(&plays[next++]);
-        live.erase(std::remove_if(live.begin(), live.end(),
-                                  [&](const Play* p) { return p->start + p->env.length <= r0; }),
-                   live.end());
-        if (r0 >= tail) { // rows the loop's tails ring into are their own
-            sign.assign(1, Sign{static_cast<std::int64_t>(r1 - r0), 0, 0, 0, 0, 0});
-            for (const Play* p : live)
-                sign.push_back({static_cast<std::int64_t>(p->start) - static_cast<std::int64_t>(r0),
-                                p->instrument, p->note, static_cast<std::int64_t>(p->env.holdEnd),
-                                static_cast<std::int64_t>(p->env.cut),
-                                static_cast<std::int64_t>(p->env.length)});
-            std::sort(sign.begin() + 1, sign.end());
-            auto [it, fresh] = seen.emplace(sign, out.size());
-            if (!fresh) {
-                play(it->second, r1 - r0);
-                continue;
-            }
-        }
-        play(out.size(), r1 - r0);
-        for (std::size_t b0 = r0; b0 < r1; b0 += kBlock) {
-            const std::size_t n = std::min(kBlock, r1 - b0);
-            std::fill(block, block + n, 0.0f);
-            sweep.Add(b0, n, block);
-            if (b0 < intro.size()) Store(block, std::min(n, intro.size() - b0), intro.data() + b0);
-            for (std::size_t r = 0; r < rounds.size(); ++r) {
-                const std::size_t at = (r + 1) * period + b0;
-                if (at < end) rounds[r].Add(at, std::min(n, end - at), block);
-            }
-            Store(block, n, samples);
-            out.insert(out.end(), samples, samples + n);
+    const std::size_t rowStart = r0;
+    const std::size_t r1 = std::min(length, r0 + rowSamples);
+    r0 += rowSamples;
+    if (r0 >= length) done = true;
+    while (next < plays.size() && plays[next].start < r1)
+        live.push_back(&plays[next++]);
+    live.erase(std::remove_if(live.begin(), live.end(),
+                              [&](const Play* p) { return p->start + p->env.length <= rowStart; }),
+               live.end());
+    if (rowStart >= tail) { // rows the loop's tails ring into are their own
+        sign.assign(1, Sign{static_cast<std::int64_t>(r1 - rowStart), 0, 0, 0, 0, 0});
+        for (const Play* p : live)
+            sign.push_back(
+                {static_cast<std::int64_t>(p->start) - static_cast<std::int64_t>(rowStart),
+                 p->instrument, p->note, static_cast<std::int64_t>(p->env.holdEnd),
+                 static_cast<std::int64_t>(p->env.cut), static_cast<std::int64_t>(p->env.length)});
+        std::sort(sign.begin() + 1, sign.end());
+        auto [it, fresh] = seen.emplace(sign, out.size());
+        if (!fresh) {
+            play(it->second, r1 - rowStart);
+            return 1;
         }
     }
+    play(out.size(), r1 - rowStart);
+    float block[kBlock];
+    Sample samples[kBlock];
+    std::vector<Sample>& intro = song.intro;
+    for (std::size_t b0 = rowStart; b0 < r1; b0 += kBlock) {
+        const std::size_t n = std::min(kBlock, r1 - b0);
+        std::fill(block, block + n, 0.0f);
+        sweep->Add(b0, n, block);
+        if (b0 < intro.size()) Store(block, std::min(n, intro.size() - b0), intro.data() + b0);
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            const std::size_t at = (r + 1) * period + b0;
+            if (at < end) rounds[r].Add(at, std::min(n, end - at), block);
+        }
+        Store(block, n, samples);
+        out.insert(out.end(), samples, samples + n);
+    }
+    return r1 - rowStart;
+}
+
+MusicRenderer::MusicRenderer(const MusicDesc& music) : state_(std::make_unique<State>(music)) {
+    state_->Plan();
+}
+
+MusicRenderer::~MusicRenderer() = default;
+MusicRenderer::MusicRenderer(MusicRenderer&&) noexcept = default;
+MusicRenderer& MusicRenderer::operator=(MusicRenderer&&) noexcept = default;
+
+bool MusicRenderer::Step(std::size_t samples) {
+    State& s = *state_;
+    std::size_t made = 0;
+    while (!s.done && made < samples) {
+        if (s.filled < s.toFill.size())
+            made += s.FillOne();
+        else
+            made += std::max<std::size_t>(1, s.Row());
+    }
+    return s.done;
+}
+
+bool MusicRenderer::done() const {
+    return state_->done;
+}
+
+ClipSamples MusicRenderer::Take() {
+    return std::move(state_->song);
+}
+
+void RenderMusic(const MusicDesc& music, ClipSamples& song) {
+    MusicRenderer renderer(music);
+    renderer.Step(std::numeric_limits<std::size_t>::max());
+    song = renderer.Take();
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -53,5 +54,26 @@ struct ClipSamples {
 // as they sound the first time, before anything rang. A song that does not loop comes
 // out whole, its last notes' tails included, and `intro` is empty.
 void RenderMusic(const MusicDesc& music, ClipSamples& out);
+
+// The same song made a bounded piece at a time, so that a front end can spread its making
+// over frames: the result is RenderMusic's, sample for sample, whatever the pieces.
+class MusicRenderer {
+  public:
+    explicit MusicRenderer(const MusicDesc& music);
+    ~MusicRenderer();
+    MusicRenderer(MusicRenderer&&) noexcept;
+    MusicRenderer& operator=(MusicRenderer&&) noexcept;
+
+    // Makes about `samples` more samples (at least one row or one note's oscillator, so
+    // every call gets on); true once the song is whole.
+    bool Step(std::size_t samples);
+    bool done() const;
+    // The song, once done.
+    ClipSamples Take();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace platform
