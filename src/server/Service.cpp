@@ -276,7 +276,7 @@ struct Service::Impl {
     void PostRun(const httplib::Request& req, httplib::Response& res) {
         if (Limited(addresses, "a" + Address(req), res)) return;
         if (req.body.size() > kBodyMax) return Refuse(res, 413, "too_large");
-        const json body = json::parse(req.body, nullptr, false);
+        json body = json::parse(req.body, nullptr, false);
         if (!body.is_object())
             return Refuse(res, 400, "malformed", "the body is not a JSON object");
         for (const char* field : {"player", "secret", "name", "replay"})
@@ -287,6 +287,7 @@ struct Service::Impl {
         const std::string secret = body["secret"];
         const std::string name = body["name"];
         const std::string& text = body["replay"].get_ref<const std::string&>();
+        const std::size_t replaySize = text.size();
         // What the game says it reached is only checked against what the play proves.
         for (const char* field : {"score", "level"})
             if (body.contains(field) && !body[field].is_number_integer())
@@ -299,26 +300,36 @@ struct Service::Impl {
         if (!ValidName(name))
             return Refuse(res, 400, "bad_name",
                           "a name is 3 to 16 letters, digits, spaces, '-', '_' or '.'");
-        if (text.size() > kReplayMax)
+        if (replaySize > kReplayMax)
             return Refuse(res, 413, "replay_too_large", "a replay is at most 256 KiB");
         if (Limited(players, "p" + player, res)) return;
         const std::string secretHash = HashSecret(secret);
         if (!boards.SecretFits(player, secretHash))
             return Refuse(res, 403, "wrong_secret", "this player id belongs to another secret");
 
-        // Read before anything is played: a replay sent again is answered from the board.
-        auto replay = std::make_shared<frontend::Replay>();
-        Verdict read = Verifier::Read(text, options.limits, *replay);
-        if (!read.accepted()) return Refuse(res, 422, read.reason, read.message);
-        const std::string replayHash = Sha256Hex(read.canonical);
-        if (auto found = boards.FindReplay(replayHash, player)) return Answer(res, *found, true);
-
-        auto promise = std::make_shared<std::promise<Verdict>>();
-        std::future<Verdict> verdict = promise->get_future();
-        const bool queued = pool.Post([this, replay, promise, read]() mutable {
+        // On a verifier: reading (a replay sent again is answered from the board, unplayed)
+        // and playing. Only the text waits in the queue; a read replay, up to an hour of
+        // frames, is held by a verifier alone, so memory is bounded by their number.
+        struct Outcome {
+            Verdict verdict;
+            std::string hash;
+            std::optional<Submitted> found;
+        };
+        auto replayText =
+            std::make_shared<std::string>(std::move(body["replay"].get_ref<std::string&>()));
+        auto promise = std::make_shared<std::promise<Outcome>>();
+        std::future<Outcome> outcome = promise->get_future();
+        const bool queued = pool.Post([this, replayText, promise, player]() {
             try {
-                verifier.Play(*replay, options.limits, read);
-                promise->set_value(std::move(read));
+                Outcome o;
+                frontend::Replay replay;
+                o.verdict = Verifier::Read(*replayText, options.limits, replay);
+                if (o.verdict.accepted()) {
+                    o.hash = Sha256Hex(o.verdict.canonical);
+                    o.found = boards.FindReplay(o.hash, player);
+                    if (!o.found) verifier.Play(replay, options.limits, o.verdict);
+                }
+                promise->set_value(std::move(o));
             } catch (...) {
                 promise->set_exception(std::current_exception());
             }
@@ -327,7 +338,10 @@ struct Service::Impl {
             res.set_header("Retry-After", "2");
             return Refuse(res, 503, "busy", "every verifier is busy: try again in a moment");
         }
-        Verdict v = verdict.get(); // bounded: the play stops at its CPU budget
+        Outcome done = outcome.get(); // bounded: the play stops at its CPU budget
+        if (done.found) return Answer(res, *done.found, true);
+        Verdict& v = done.verdict;
+        const std::string& replayHash = done.hash;
         if (!v.accepted()) return Refuse(res, 422, v.reason, v.message);
         if ((body.contains("score") && body["score"].get<std::int64_t>() != v.score) ||
             (body.contains("level") && body["level"].get<std::int64_t>() != v.level))

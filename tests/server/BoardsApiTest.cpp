@@ -244,6 +244,16 @@ TEST_P(BoardsApi, EveryBadSubmissionIsRefusedWithItsReason) {
     EXPECT_EQ(log.find(std::string(32, 'f')), std::string::npos);
 }
 
+// A run that needs more play than its CPU budget is refused, not left to run on.
+TEST_P(BoardsApi, ARunOverItsCpuBudgetIsRefused) {
+    auto server = Start({"--cpu-budget-ms", "1"});
+    ASSERT_TRUE(server->ok());
+    const auto [status, j] = Post(*server, Body(RecordRun(0), Player(30), "Slow"));
+    EXPECT_EQ(status, 422) << j.dump();
+    EXPECT_EQ(j["reason"], "too_expensive");
+    EXPECT_TRUE(Get(*server, "/v1/boards/1")["entries"].empty());
+}
+
 TEST_P(BoardsApi, TheSameReplayTwiceCountsOnce) {
     auto server = Start();
     ASSERT_TRUE(server->ok());
