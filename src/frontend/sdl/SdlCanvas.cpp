@@ -1,6 +1,7 @@
 #include "frontend/sdl/SdlCanvas.h"
 
 #include "frontend/sdl/Icon.h"
+#include "os/linux/GpuDevices.h"
 #include "os/posix/AtomicFile.h"
 #include "platform/render/SpriteBank.h"
 
@@ -92,7 +93,31 @@ SdlCanvas::~SdlCanvas() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
 }
 
+// The GL renderer's driver, by the name GL gives it, draws on the processor: Mesa's
+// llvmpipe and softpipe (and swrast, their old name). Drawing a 2D game through them costs
+// several times what SDL's own software renderer costs.
+static bool GlDrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0 ||
+        SDL_GL_GetCurrentContext() == nullptr)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (name == nullptr) return false;
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (text.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 bool SdlCanvas::Create(SDL_Window* window, RendererChoice choice, std::string& error) {
+    if (choice == RendererChoice::Auto && !platform::HasGpuDevice()) {
+        choice = RendererChoice::Software;
+        softwareReason_ = "no graphics device";
+    }
     if (choice == RendererChoice::Auto) {
         renderer_ = SDL_CreateRenderer(window, -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
@@ -104,10 +129,18 @@ bool SdlCanvas::Create(SDL_Window* window, RendererChoice choice, std::string& e
             if ((info_.flags & SDL_RENDERER_TARGETTEXTURE) == 0) {
                 SDL_DestroyRenderer(renderer_);
                 renderer_ = nullptr;
+            } else if (GlDrawsInSoftware(renderer_)) {
+                softwareReason_ = "the GL driver draws in software";
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
             }
         }
     }
     if (renderer_ == nullptr) {
+        // SDL's software renderer would otherwise present its picture through a GL
+        // texture, which on a machine without a GPU is the processor drawing it twice;
+        // plain X11 images cost a fraction. (A value from the environment still wins.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (renderer_ == nullptr) {
@@ -118,16 +151,10 @@ bool SdlCanvas::Create(SDL_Window* window, RendererChoice choice, std::string& e
     SDL_GetRendererInfo(renderer_, &info_);
     software_ =
         (info_.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info_.name, "software") == 0;
+    if (!software_) softwareReason_.clear();
     // The software renderer reports the vsync it was asked for but presents at once; only
     // a GPU driver's vsync paces frames, else the front end's limiter does.
     vsync_ = !software_ && (info_.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                kCanvasW, kCanvasH);
-    if (canvas_ == nullptr) {
-        error = std::string("cannot make the canvas texture: ") + SDL_GetError();
-        return false;
-    }
-    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -227,7 +254,8 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
     return true;
 }
 
-void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads) {
+void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, float x, float y,
+                              float scale) {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
@@ -250,8 +278,8 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads) 
         const SDL_Color c{Channel(q.tint.r), Channel(q.tint.g), Channel(q.tint.b),
                           Channel(q.tint.a)};
         if (c.a == 0) continue;
-        const float x0 = q.dest.x, y0 = q.dest.y, x1 = q.dest.x + q.dest.w,
-                    y1 = q.dest.y + q.dest.h;
+        const float x0 = x + q.dest.x * scale, y0 = y + q.dest.y * scale,
+                    x1 = x + (q.dest.x + q.dest.w) * scale, y1 = y + (q.dest.y + q.dest.h) * scale;
         if (batches_.empty() || batches_.back().page != slot.page)
             batches_.push_back({slot.page, static_cast<int>(indices_.size()), 0});
         const int base = static_cast<int>(vertices_.size());
@@ -265,33 +293,64 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads) 
     }
 }
 
-void SdlCanvas::DrawCanvas(const std::vector<platform::ExpandedQuad>& quads,
-                           const platform::Color& clear) {
-    BuildGeometry(quads);
-    SDL_SetRenderTarget(renderer_, canvas_);
-    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(renderer_);
+void SdlCanvas::DrawBatches() {
     for (const Batch& b : batches_)
         SDL_RenderGeometry(renderer_, pages_[static_cast<std::size_t>(b.page)].texture,
                            vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data() + b.first, b.count);
 }
 
-void SdlCanvas::Present(const SDL_Rect& viewport) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+bool SdlCanvas::DrawCanvas(const std::vector<platform::ExpandedQuad>& quads,
+                           const platform::Color& clear, std::string& error) {
+    if (canvas_ == nullptr) {
+        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                    kCanvasW, kCanvasH);
+        if (canvas_ == nullptr) {
+            error = std::string("cannot make the canvas texture: ") + SDL_GetError();
+            return false;
+        }
+    }
+    BuildGeometry(quads);
+    SDL_Texture* old = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, canvas_);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, canvas_, nullptr, &viewport);
-    SDL_RenderPresent(renderer_);
+    DrawBatches();
+    SDL_SetRenderTarget(renderer_, old);
+    return true;
 }
 
 void SdlCanvas::Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
                      const SDL_Rect& viewport) {
-    DrawCanvas(quads, clear);
-    Present(viewport);
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    BuildGeometry(quads, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
+                  static_cast<float>(viewport.w) / static_cast<float>(kCanvasW));
+    const bool whole = viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= w &&
+                       viewport.y + viewport.h >= h;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!whole) {
+        // The bars beside the letterbox are black; what lies past the canvas's edges stays
+        // off them.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetClipRect(renderer_, &viewport);
+    }
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    if (whole)
+        SDL_RenderClear(renderer_);
+    else
+        SDL_RenderFillRect(renderer_, &viewport);
+    DrawBatches();
+    if (!whole) SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
 }
 
 bool SdlCanvas::ReadCanvas(std::vector<std::uint8_t>& rgba, std::string& error) {
+    if (canvas_ == nullptr) {
+        error = "the canvas was never drawn";
+        return false;
+    }
     rgba.assign(static_cast<std::size_t>(kCanvasW) * kCanvasH * 4, 0);
     SDL_Texture* old = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, canvas_);

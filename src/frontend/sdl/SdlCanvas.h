@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's picture: the sprite bank packed into atlas textures, the quads of the
-// draw list drawn in batches onto a 1280x720 canvas texture, and that canvas
-// letterboxed into the window with nearest sampling.
+// The desktop's picture: the sprite bank packed into atlas textures and the quads of the
+// draw list drawn in batches straight into the window, scaled into its letterbox with
+// nearest sampling. A 1280x720 canvas texture is made only for screenshots.
 
 #include "platform/render/DrawList.h"
 
@@ -31,40 +31,47 @@ class SdlCanvas {
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // The accelerated renderer with vsync where a driver gives one, else the software
-    // renderer; `choice` Software takes the software one at once. False with `error`.
+    // The accelerated renderer with vsync where a GPU draws it, else SDL's software
+    // renderer presenting plain images; `choice` Software takes the software one at once.
+    // A machine with no graphics device, or whose GL driver draws on the processor
+    // (llvmpipe, softpipe), counts as having no accelerator. False with `error`.
     bool Create(SDL_Window* window, RendererChoice choice, std::string& error);
     SDL_Renderer* renderer() const { return renderer_; }
     bool vsync() const { return vsync_; }
     bool software() const { return software_; }
     const char* rendererName() const { return info_.name; }
+    // Why the software renderer draws though an accelerated one was asked for (empty when
+    // it was not, or the accelerated one draws).
+    const std::string& softwareReason() const { return softwareReason_; }
 
     // Packs every frame of every sprite into atlas pages, when the bank's generation
     // differs from the one packed. False with `error` when a texture cannot be made.
     bool SyncAtlas(const platform::SpriteBank& sprites, std::string& error);
 
-    // Draws the quads onto the canvas (cleared to `clear`), then the canvas into the
-    // window at `viewport` (window pixels) on black, and presents.
+    // Draws the quads into the window, the canvas scaled into `viewport` (window pixels)
+    // on black with the canvas cleared to `clear`, and presents.
     void Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
               const SDL_Rect& viewport);
-    // Only the canvas part of Draw (benchmarks compare it with a floor).
-    void DrawCanvas(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear);
-    void Present(const SDL_Rect& viewport);
+    // Draws the quads onto the 1280x720 canvas texture (made at the first call), for
+    // ReadCanvas; nothing reaches the window.
+    bool DrawCanvas(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
+                    std::string& error);
 
-    // Fills `vertices`/`indices` for the quads, split where the atlas page changes;
-    // batches hold (page, first index, index count).
+    // Fills `vertices`/`indices` for the quads, canvas pixels scaled by `scale` and moved
+    // by (`x`, `y`), split where the atlas page changes; batches hold (page, first index,
+    // index count).
     struct Batch {
         int page = 0;
         int first = 0;
         int count = 0;
     };
-    void BuildGeometry(const std::vector<platform::ExpandedQuad>& quads);
+    void BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, float x = 0.0f,
+                       float y = 0.0f, float scale = 1.0f);
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     SDL_Texture* page(int i) const { return pages_[static_cast<std::size_t>(i)].texture; }
-    SDL_Texture* canvas() const { return canvas_; }
 
-    // The canvas as it was last drawn, RGBA8 at 1280x720.
+    // The canvas as DrawCanvas last drew it, RGBA8 at 1280x720.
     bool ReadCanvas(std::vector<std::uint8_t>& rgba, std::string& error);
     // The window size in pixels (high-DPI: more than in points).
     void OutputSize(int& w, int& h) const;
@@ -81,11 +88,13 @@ class SdlCanvas {
         int y = 0;
     };
     void DestroyAtlas();
+    void DrawBatches();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_RendererInfo info_{};
     bool vsync_ = false;
     bool software_ = false;
+    std::string softwareReason_;
     SDL_Texture* canvas_ = nullptr;
     std::vector<Page> pages_;
     // slots_[slotBase_[sprite] + frame]
