@@ -7,6 +7,7 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ TEST_F(LateSongsTest, SoundsAtOnceSongsLaterAndNoClipMoves) {
     EXPECT_EQ(songs.songsLeft(), songFiles);
 
     songs.Open(errors);
-    while (songs.MakeOne(errors)) {
-    }
+    for (const auto& clip : platform::FindClipFiles(session->engine().assets()))
+        if (clip.music) songs.Play(a, {clip.name}, true);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(songs.songsLeft(), 0u);
     EXPECT_EQ(bank.Find("coin"), coin);
@@ -124,6 +125,59 @@ TEST_F(LateSongsTest, TheSplashSongPlaysOnceOpened) {
     ASSERT_FALSE(out.calls.empty());
     EXPECT_EQ(std::count(out.calls.begin(), out.calls.end(), "music play music_menu loop"), 1)
         << ::testing::PrintToString(out.calls);
+    engine.SetAudioOutput(nullptr);
+}
+
+// Only the songs a voice plays stay made: a song stopped (once its fade is heard) or left
+// with its scene is emptied, and made again, in the same place, when it plays again.
+TEST(LateSongsMemory, OnlyTheSongsVoicesHoldStayMade) {
+    frontend::BootOptions boot;
+    boot.builtInAssets = FIVELANES_ASSETS_DIR;
+    frontend::GameSession session(boot);
+    platform::Engine& engine = session.engine();
+    platform::SoundBank bank;
+    platform::Mixer mixer(bank);
+    frontend::LateSongs songs(bank, mixer);
+    std::vector<platform::LoadError> errors;
+    songs.Load(engine.assets(), errors);
+    songs.Open(errors);
+    engine.SetAudioOutput(&songs);
+    std::vector<float> out(2 * 4800);
+    auto made = [&bank](const char* name) { return !bank.Find(name)->samples.empty(); };
+    const platform::SoundClip* menuClip = bank.Find("music_menu");
+
+    // The menu plays its song; the level's are not made.
+    ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+    engine.Frame(1.0 / 60);
+    mixer.Mix(out.data(), 800);
+    songs.EndFrame(mixer, errors);
+    EXPECT_TRUE(made("music_menu"));
+    EXPECT_FALSE(made("music_level3"));
+    EXPECT_EQ(songs.songsMade(), 1u);
+
+    // Into Level10: the menu's song fades out with its scene and then goes.
+    ASSERT_TRUE(engine.LoadSceneNow("Level10"));
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(made("music_level3"));
+    mixer.Mix(out.data(), 4800); // the fade, heard
+    songs.EndFrame(mixer, errors);
+    EXPECT_FALSE(made("music_menu"));
+    EXPECT_TRUE(made("music_level3"));
+    EXPECT_EQ(songs.songsMade(), 1u);
+    songs.EndFrame(mixer, errors); // nothing more to forget
+    EXPECT_EQ(songs.songsMade(), 1u);
+
+    // Back to the menu: its song is made again where it was, and plays.
+    ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+    engine.Frame(1.0 / 60);
+    mixer.Mix(out.data(), 4800);
+    songs.EndFrame(mixer, errors);
+    EXPECT_EQ(bank.Find("music_menu"), menuClip);
+    EXPECT_TRUE(made("music_menu"));
+    EXPECT_FALSE(made("music_level3"));
+    EXPECT_TRUE(mixer.Holds(*menuClip));
+    EXPECT_GT(mixer.activeVoices(), 0u);
+    EXPECT_TRUE(errors.empty());
     engine.SetAudioOutput(nullptr);
 }
 

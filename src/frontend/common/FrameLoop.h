@@ -91,8 +91,9 @@ class FrameLoop {
 
     // The frame's picture, to the canvas.
     void Draw();
-    // The draw list of the last Draw.
+    // The draw list of the last Draw, and its quads.
     const platform::DrawList& list() const { return list_; }
+    const std::vector<platform::ExpandedQuad>& quads() const { return quads_; }
     // How many frames Draw has handed to the canvas.
     std::uint64_t presented() const { return presented_; }
 

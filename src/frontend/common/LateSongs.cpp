@@ -1,25 +1,33 @@
 #include "frontend/common/LateSongs.h"
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/SoundFormat.h"
 
 #include <algorithm>
 
 namespace frontend {
 
+namespace {
+bool ByName(const platform::ClipFile& a, const platform::ClipFile& b) {
+    return a.name < b.name;
+}
+} // namespace
+
 using platform::AudioClip;
 using platform::AudioSource;
 
 void LateSongs::Load(const platform::AssetLibrary& assets,
                      std::vector<platform::LoadError>& errors) {
-    later_.clear();
+    songs_.clear();
     for (platform::ClipFile& clip : platform::FindClipFiles(assets)) {
         if (!clip.music) {
             bank_.LoadClip(clip, errors);
             continue;
         }
         bank_.Add(clip.name, platform::MusicDesc{}); // its place, silent until made
-        later_.push_back(std::move(clip));
+        songs_.push_back(std::move(clip));
     }
+    later_ = songs_;
 }
 
 void LateSongs::Make(const std::string& name, std::vector<platform::LoadError>* errors) {
@@ -44,12 +52,30 @@ void LateSongs::Open(std::vector<platform::LoadError>& errors) {
         Forward(call);
 }
 
-bool LateSongs::MakeOne(std::vector<platform::LoadError>& errors) {
+bool LateSongs::Unheld(const platform::ClipFile& song, const platform::Mixer& mixer) const {
+    if (std::binary_search(later_.begin(), later_.end(), song, ByName)) return false; // not made
+    const platform::SoundClip* clip = bank_.Find(song.name);
+    return clip == nullptr || !mixer.Holds(*clip);
+}
+
+void LateSongs::EndFrame(const platform::Mixer& mixer, std::vector<platform::LoadError>& errors) {
     errors.insert(errors.end(), unreported_.begin(), unreported_.end());
     unreported_.clear();
-    if (later_.empty()) return false;
-    Make(later_.front().name, &errors);
-    return !later_.empty();
+    // Every frame: with nothing to forget it only looks at the voices, and allocates nothing.
+    if (std::none_of(songs_.begin(), songs_.end(),
+                     [&](const platform::ClipFile& song) { return Unheld(song, mixer); }))
+        return;
+    std::vector<platform::ClipFile> later;
+    later.reserve(songs_.size());
+    for (const platform::ClipFile& song : songs_) {
+        const bool made = !std::binary_search(later_.begin(), later_.end(), song, ByName);
+        if (made && Unheld(song, mixer))
+            bank_.Empty(song.name);
+        else if (made)
+            continue;
+        later.push_back(song);
+    }
+    later_ = std::move(later);
 }
 
 void LateSongs::Forward(const Call& call) {

@@ -2,7 +2,8 @@
 // The sounds at once and the songs later: a front end that wants its first picture on the
 // screen early hands the engine this output in front of its mixer. The songs are most of
 // the synthesis, and nothing is heard before the first picture anyway (a browser allows
-// no sound before the first tap).
+// no sound before the first tap). A song is made when it is first played and forgotten
+// once no voice plays it: of the songs, only the screen's own stay in memory.
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SoundBank.h"
@@ -14,7 +15,8 @@
 
 namespace platform {
 class AssetLibrary;
-}
+class Mixer;
+} // namespace platform
 
 namespace frontend {
 
@@ -32,9 +34,13 @@ class LateSongs final : public platform::AudioOutput {
     // and hands the calls over; from then on calls go straight through, and a play of a
     // song not made yet makes it first.
     void Open(std::vector<platform::LoadError>& errors);
-    // Makes one more song (in name order); false when every song is made.
-    bool MakeOne(std::vector<platform::LoadError>& errors);
+    // Once a frame, after the engine's: adds the problems of songs made since the last
+    // call to `errors`, and empties every song that no voice of `mixer` (the output's
+    // own) holds, so that the next play makes it again. Call where the mixer may be
+    // touched (its lock held).
+    void EndFrame(const platform::Mixer& mixer, std::vector<platform::LoadError>& errors);
     std::size_t songsLeft() const { return later_.size(); }
+    std::size_t songsMade() const { return songs_.size() - later_.size(); }
     bool open() const { return open_; }
 
     void Play(const platform::AudioSource& source, const platform::AudioClip& clip,
@@ -61,14 +67,17 @@ class LateSongs final : public platform::AudioOutput {
     void Make(const std::string& name, std::vector<platform::LoadError>* errors);
     void Take(Call call); // held before Open, handed over after
     void Forward(const Call& call);
+    // A song made now that no voice of `mixer` holds.
+    bool Unheld(const platform::ClipFile& song, const platform::Mixer& mixer) const;
 
     platform::SoundBank& bank_;
     platform::AudioOutput& out_;
-    std::vector<platform::ClipFile> later_; // songs still to make, in name order
+    std::vector<platform::ClipFile> songs_; // every song, in name order
+    std::vector<platform::ClipFile> later_; // songs not made now, in name order
     std::vector<Call> held_;
     bool open_ = false;
     // Problems of songs made on demand, where no caller takes errors: reported by the next
-    // Open or MakeOne.
+    // EndFrame.
     std::vector<platform::LoadError> unreported_;
 };
 

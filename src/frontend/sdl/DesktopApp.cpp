@@ -4,6 +4,7 @@
 #include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/InputCommands.h"
+#include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
@@ -41,6 +42,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace desktop {
@@ -108,7 +110,14 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     void Unlock() override { audio_->Unlock(); }
 
     bool Start();
-    bool LoadSprites();
+    // The sprites of the palette in the settings (else the normal one, with a warning),
+    // packed into the atlas. With `only`, just those (the first picture's).
+    bool LoadSprites(const std::set<std::string>* only = nullptr);
+    // What the start leaves for after the first frame, a piece a frame, as the page does:
+    // the songs the first scene plays, then every sprite and the window's icon.
+    void LaterWork();
+    // After every engine frame: the songs that nothing plays any more go.
+    void AfterEngineFrame();
     void ApplyWindowSettings();
     void OnHostRequest(const std::string& request);
     // Events of the window, the keys, pointers and pads; false once the window closed.
@@ -141,6 +150,8 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     platform::SpriteBank sprites_;
     platform::SoundBank sounds_;
     std::unique_ptr<platform::Mixer> mixer_;
+    // In front of the mixer: the songs are made as they are first played.
+    std::unique_ptr<frontend::LateSongs> songs_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<SDL_GameController*> pads_;
     frontend::FrontendInput input_;
@@ -150,12 +161,13 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
                                [this](const std::string& r) { OnHostRequest(r); }}};
     bool focused_ = true;
     bool closed_ = false;
+    bool spritesPartial_ = false;
     fs::path debugDump_;
 };
 
 Desktop::~Desktop() {
     audio_.reset(); // the device stops pulling before the mixer goes
-    if (engine_.audioOutput() == mixer_.get()) engine_.SetAudioOutput(nullptr);
+    if (engine_.audioOutput() == songs_.get()) engine_.SetAudioOutput(nullptr);
     for (SDL_GameController* pad : pads_)
         SDL_GameControllerClose(pad);
     canvas_.reset();
@@ -163,20 +175,56 @@ Desktop::~Desktop() {
     SDL_Quit();
 }
 
-bool Desktop::LoadSprites() {
+bool Desktop::LoadSprites(const std::set<std::string>* only) {
+    spritesPartial_ = only != nullptr;
+    auto load = [this, only](const std::string& palette, std::vector<platform::LoadError>& errors) {
+        return only != nullptr ? sprites_.LoadOnly(engine_.assets(), palette, *only, errors)
+                               : sprites_.Load(engine_.assets(), palette, errors);
+    };
     std::vector<platform::LoadError> errors;
-    if (sprites_.Load(engine_.assets(), settings_.palette, errors)) return true;
-    if (!settings_.palette.empty()) {
+    bool loaded = load(settings_.palette, errors);
+    if (!loaded && !settings_.palette.empty()) {
         Warn("the colour-blind palette \"" + settings_.palette +
              "\" cannot be used; using the "
              "normal one");
         settings_.palette.clear();
         errors.clear();
-        if (sprites_.Load(engine_.assets(), "", errors)) return true;
+        loaded = load("", errors);
+    }
+    if (!loaded) {
+        for (const auto& e : errors)
+            std::cerr << e.message << '\n';
+        return false;
+    }
+    std::string error;
+    if (!canvas_->SyncAtlas(sprites_, error)) {
+        std::cerr << "fivelanes: " << error << '\n';
+        return false;
+    }
+    if (!spritesPartial_) SetWindowIcon(window_, sprites_);
+    return true;
+}
+
+void Desktop::LaterWork() {
+    std::vector<platform::LoadError> errors;
+    if (!songs_->open()) {
+        SdlAudio::Guard lock(*audio_);
+        songs_->Open(errors);
+    } else if (spritesPartial_) {
+        LoadSprites();
     }
     for (const auto& e : errors)
-        std::cerr << e.message << '\n';
-    return false;
+        Warn(e.message);
+}
+
+void Desktop::AfterEngineFrame() {
+    std::vector<platform::LoadError> errors;
+    {
+        SdlAudio::Guard lock(*audio_);
+        songs_->EndFrame(*mixer_, errors);
+    }
+    for (const auto& e : errors)
+        Warn(e.message + " (that song stays silent)");
 }
 
 bool Desktop::Start() {
@@ -222,24 +270,27 @@ bool Desktop::Start() {
         return false;
     }
 
-    if (!LoadSprites()) return false;
-    if (!canvas_->SyncAtlas(sprites_, error)) {
-        std::cerr << "fivelanes: " << error << '\n';
-        return false;
-    }
-    SetWindowIcon(window_, sprites_);
+    const bool scripted = !options_.script.empty() || options_.replay != nullptr;
+    // A script's pictures and a replay need every sprite from the first frame; a window
+    // of play decodes the first scene's sprites first (Run).
+    if (scripted && !LoadSprites()) return false;
 
-    {
-        std::vector<platform::LoadError> soundErrors;
-        if (!sounds_.Load(engine_.assets(), soundErrors))
-            for (const auto& e : soundErrors)
-                Warn(e.message + " (that sound stays silent)");
-    }
+    // The sounds now; the songs as they are played (and, in a window of play, only once
+    // the first picture is up).
     mixer_ = std::make_unique<platform::Mixer>(sounds_);
     mixer_->SetMuted(settings_.mute);
-    engine_.SetAudioOutput(mixer_.get());
+    songs_ = std::make_unique<frontend::LateSongs>(sounds_, *mixer_);
+    {
+        std::vector<platform::LoadError> soundErrors;
+        songs_->Load(engine_.assets(), soundErrors);
+        // A script's sound follows its frames from the first one.
+        if (scripted) songs_->Open(soundErrors);
+        for (const auto& e : soundErrors)
+            Warn(e.message + " (that sound stays silent)");
+    }
+    engine_.SetAudioOutput(songs_.get());
     audio_ = std::make_unique<SdlAudio>(*mixer_);
-    audio_->SetScripted(!options_.script.empty() || options_.replay != nullptr);
+    audio_->SetScripted(scripted);
     if (options_.mute) {
         Warn("--mute: playing without sound");
     } else if (!audio_->Open(error)) {
@@ -302,12 +353,9 @@ void Desktop::ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
         break;
     case E::IntegerScale:
         break;
-    case E::Palette: {
-        if (!LoadSprites()) break;
-        std::string error;
-        if (!canvas_->SyncAtlas(sprites_, error)) Warn(error);
+    case E::Palette:
+        LoadSprites();
         break;
-    }
     case E::Mute: {
         SdlAudio::Guard lock(*audio_);
         mixer_->SetMuted(settings_.mute);
@@ -532,8 +580,12 @@ void Desktop::Present(const platform::DrawList& list,
 }
 
 bool Desktop::Screenshot(const fs::path& file, std::string& error) {
+    // The window holds the canvas scaled; the picture is the canvas itself, drawn again
+    // from the last frame's quads.
     std::vector<std::uint8_t> rgba;
-    if (!canvas_->ReadCanvas(rgba, error)) return false;
+    if (!canvas_->DrawCanvas(loop_.quads(), loop_.list().clear, error) ||
+        !canvas_->ReadCanvas(rgba, error))
+        return false;
     return WritePng(file, static_cast<int>(platform::kCanvasWidth),
                     static_cast<int>(platform::kCanvasHeight), rgba, error);
 }
@@ -583,6 +635,7 @@ int Desktop::RunScript() {
         // The frame's sound: its real time as the script sets it (`until`'s shortened last
         // frame counts a whole one).
         audio_->PushFrame(runner.frameTime());
+        AfterEngineFrame();
         if (!PumpEvents(true)) {
             error = "the window was closed";
             return false;
@@ -605,6 +658,7 @@ int Desktop::RunReplay() {
     const frontend::ReplayResult result =
         frontend::PlayReplay(engine_, *options_.replay, [&](const frontend::ReplayFrame& frame) {
             audio_->PushFrame(frame.dt);
+            AfterEngineFrame();
             if (!PumpEvents(true)) return false;
             loop_.Draw();
             if (gDumpRequested != 0) DebugDump();
@@ -637,6 +691,10 @@ int Desktop::Run() {
             std::cerr << "  " << e.message << '\n';
         return 1;
     }
+    // The sprites the first scene names (its load checked them), the rest after the first
+    // frame.
+    const std::set<std::string> firstSprites = engine_.assets().NamedSprites();
+    if (!LoadSprites(&firstSprites)) return 1;
 
     // Without vsync, frames are paced to the display's rate.
     SDL_DisplayMode mode{};
@@ -652,10 +710,12 @@ int Desktop::Run() {
     double dt = period;
 
     for (;;) {
+        if (loop_.presented() > 0) LaterWork();
         const frontend::FrameLoop::Result result = loop_.Frame(dt);
         for (const auto& e : engine_.TakeLoadErrors())
             std::cerr << e.message << '\n';
         if (result != frontend::FrameLoop::Result::Drawn) break;
+        AfterEngineFrame();
         if (gDumpRequested != 0) DebugDump();
         const Uint64 now = SDL_GetPerformanceCounter();
         const std::uint64_t presented = loop_.presented();

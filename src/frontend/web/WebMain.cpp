@@ -393,8 +393,9 @@ void SamplePads() {
 }
 
 // What the start left for after the first frame, a piece a frame: the songs the first
-// scene plays (with every held call to the mixer), every sprite, then the other songs.
-// The splash shows long enough for all of it before the next scene.
+// scene plays (with every held call to the mixer), then every sprite. The splash shows
+// long enough for all of it before the next scene. Other songs are made as they are
+// played, and forgotten once nothing plays them.
 void LaterWork() {
     if (!app->firstDrawn) return;
     std::vector<platform::LoadError> errors;
@@ -402,8 +403,7 @@ void LaterWork() {
         app->songs->Open(errors);
     else if (app->spritesPartial)
         LoadSprites();
-    else if (app->songs->songsLeft() > 0)
-        app->songs->MakeOne(errors);
+    app->songs->EndFrame(*app->mixer, errors);
     for (const auto& e : errors)
         Warn(e.message);
 }

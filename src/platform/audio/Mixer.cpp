@@ -116,6 +116,12 @@ std::size_t Mixer::activeVoices() const {
     return n;
 }
 
+bool Mixer::Holds(const SoundClip& clip) const {
+    for (const Voice& v : voices_)
+        if (v.clip == &clip) return true;
+    return false;
+}
+
 float Mixer::TargetOf(const Voice& v) const {
     if (v.paused || v.stopping || muted_) return 0.0f;
     return groups_[v.group] * master_;

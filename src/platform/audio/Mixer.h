@@ -54,6 +54,8 @@ class Mixer : public AudioOutput {
     void SetSuspended(bool suspended);
     // Voices playing now: neither paused nor stopped.
     std::size_t activeVoices() const;
+    // Whether a voice still reads this clip: playing, paused or fading out.
+    bool Holds(const SoundClip& clip) const;
 
     // The linear gain of a group ("music" or "sounds"; any other name is "sounds").
     float groupGain(const std::string& group) const;

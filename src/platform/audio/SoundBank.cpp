@@ -92,6 +92,17 @@ void SoundBank::Add(const std::string& name, const MusicDesc& song) {
     RenderMusic(song, clip);
 }
 
+void SoundBank::Empty(std::string_view name) {
+    auto clip = std::lower_bound(clips_.begin(), clips_.end(), name,
+                                 [](const SoundClip& c, std::string_view n) { return c.name < n; });
+    if (clip == clips_.end() || clip->name != name) return;
+    // Swapped out rather than cleared, so that the memory itself goes.
+    std::vector<Sample>().swap(clip->samples);
+    std::vector<Sample>().swap(clip->intro);
+    std::vector<Piece>().swap(clip->pieces);
+    clip->length = 0;
+}
+
 const SoundClip* SoundBank::Find(std::string_view name) const {
     auto it = std::lower_bound(clips_.begin(), clips_.end(), name,
                                [](const SoundClip& c, std::string_view n) { return c.name < n; });

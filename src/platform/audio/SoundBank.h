@@ -55,6 +55,10 @@ class SoundBank {
     void Add(const std::string& name, const SoundDesc& sound);
     void Add(const std::string& name, const MusicDesc& song);
 
+    // Empties the clip of this name, keeping its place (a mixer skips an empty clip): its
+    // samples' memory goes back. A mixer must not be playing it.
+    void Empty(std::string_view name);
+
     const SoundClip* Find(std::string_view name) const; // nullptr when absent
     std::size_t size() const { return clips_.size(); }
     const SoundClip& Get(std::size_t index) const { return clips_[index]; }
