@@ -51,8 +51,7 @@ struct LateSongsTest : ::testing::Test {
         frontend::BootOptions boot;
         boot.builtInAssets = FIVELANES_ASSETS_DIR;
         session = std::make_unique<frontend::GameSession>(boot);
-        songs.Load(session->engine().assets(), errors);
-        EXPECT_TRUE(errors.empty());
+        songs.Load(session->engine().assets());
         a.group = "a";
         b.group = "b";
     }
@@ -64,21 +63,25 @@ struct LateSongsTest : ::testing::Test {
     AudioSource a, b;
 };
 
-TEST_F(LateSongsTest, SoundsAtOnceSongsLaterAndNoClipMoves) {
-    // Every clip has its place from the start; only the sounds have samples.
+TEST_F(LateSongsTest, SoundsWhenOpenedSongsWhenPlayedAndNoClipMoves) {
+    // Every clip has its place from the start, and none has samples.
     const platform::SoundClip* coin = bank.Find("coin");
     const platform::SoundClip* menu = bank.Find("music_menu");
     ASSERT_NE(coin, nullptr);
     ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(coin->samples.empty());
+    EXPECT_TRUE(coin->samples.empty());
     EXPECT_TRUE(menu->samples.empty());
+    EXPECT_FALSE(coin->music);
+    EXPECT_TRUE(menu->music);
     std::size_t songFiles = 0;
     for (const auto& clip : platform::FindClipFiles(session->engine().assets()))
         songFiles += clip.music ? 1 : 0;
     EXPECT_GE(songFiles, 2u);
     EXPECT_EQ(songs.songsLeft(), songFiles);
 
-    songs.Open(errors);
+    songs.Open(errors); // the sounds, no song
+    EXPECT_FALSE(coin->samples.empty());
+    EXPECT_TRUE(menu->samples.empty());
     for (const auto& clip : platform::FindClipFiles(session->engine().assets()))
         if (clip.music) songs.Play(a, {clip.name}, true);
     EXPECT_TRUE(errors.empty());
@@ -139,7 +142,7 @@ TEST(LateSongsMemory, OnlyTheSongsVoicesHoldStayMade) {
     platform::Mixer mixer(bank);
     frontend::LateSongs songs(bank, mixer);
     std::vector<platform::LoadError> errors;
-    songs.Load(engine.assets(), errors);
+    songs.Load(engine.assets());
     songs.Open(errors);
     engine.SetAudioOutput(&songs);
     std::vector<float> out(2 * 4800);

@@ -16,16 +16,12 @@ bool ByName(const platform::ClipFile& a, const platform::ClipFile& b) {
 using platform::AudioClip;
 using platform::AudioSource;
 
-void LateSongs::Load(const platform::AssetLibrary& assets,
-                     std::vector<platform::LoadError>& errors) {
+void LateSongs::Load(const platform::AssetLibrary& assets) {
+    sounds_.clear();
     songs_.clear();
     for (platform::ClipFile& clip : platform::FindClipFiles(assets)) {
-        if (!clip.music) {
-            bank_.LoadClip(clip, errors);
-            continue;
-        }
-        bank_.Add(clip.name, platform::MusicDesc{}); // its place, silent until made
-        songs_.push_back(std::move(clip));
+        bank_.Reserve(clip.name, clip.music); // its place, silent until made
+        (clip.music ? songs_ : sounds_).push_back(std::move(clip));
     }
     later_ = songs_;
 }
@@ -44,6 +40,9 @@ void LateSongs::Open(std::vector<platform::LoadError>& errors) {
     unreported_.clear();
     if (open_) return;
     open_ = true;
+    for (const platform::ClipFile& sound : sounds_)
+        bank_.LoadClip(sound, errors);
+    sounds_.clear();
     for (const Call& call : held_)
         if (call.kind == Kind::Play) Make(call.clip.name, &errors);
     std::vector<Call> calls;

@@ -1,9 +1,9 @@
 #pragma once
-// The sounds at once and the songs later: a front end that wants its first picture on the
-// screen early hands the engine this output in front of its mixer. The songs are most of
-// the synthesis, and nothing is heard before the first picture anyway (a browser allows
-// no sound before the first tap). A song is made when it is first played and forgotten
-// once no voice plays it: of the songs, only the screen's own stay in memory.
+// The sounds and the songs after the first picture: a front end that wants its first
+// picture on the screen early hands the engine this output in front of its mixer. Nothing
+// is heard before the first picture anyway (a browser allows no sound before the first
+// tap). The sounds are made when the output opens; a song when it is first played, and it
+// is forgotten once no voice plays it: of the songs, only the screen's own stay in memory.
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SoundBank.h"
@@ -25,14 +25,14 @@ class LateSongs final : public platform::AudioOutput {
     // The bank is the mixer's (`out`); both must outlive this output.
     LateSongs(platform::SoundBank& bank, platform::AudioOutput& out) : bank_(bank), out_(out) {}
 
-    // Synthesises every sound of the folders now and gives every song its clip, empty
-    // until it is made: the bank's clips never move after this, so a mixer that holds one
-    // is never left with a dangling clip, and it skips an empty one.
-    void Load(const platform::AssetLibrary& assets, std::vector<platform::LoadError>& errors);
+    // Gives every sound and song of the folders its clip, empty until it is made: the
+    // bank's clips never move after this, so a mixer that holds one is never left with a
+    // dangling clip, and it skips an empty one.
+    void Load(const platform::AssetLibrary& assets);
 
-    // Until Open, every call is held, in order. Open makes the songs the held plays need
-    // and hands the calls over; from then on calls go straight through, and a play of a
-    // song not made yet makes it first.
+    // Until Open, every call is held, in order. Open synthesises every sound, makes the
+    // songs the held plays need and hands the calls over; from then on calls go straight
+    // through, and a play of a song not made yet makes it first.
     void Open(std::vector<platform::LoadError>& errors);
     // Once a frame, after the engine's: adds the problems of songs made since the last
     // call to `errors`, and empties every song that no voice of `mixer` (the output's
@@ -72,8 +72,9 @@ class LateSongs final : public platform::AudioOutput {
 
     platform::SoundBank& bank_;
     platform::AudioOutput& out_;
-    std::vector<platform::ClipFile> songs_; // every song, in name order
-    std::vector<platform::ClipFile> later_; // songs not made now, in name order
+    std::vector<platform::ClipFile> sounds_; // made by Open
+    std::vector<platform::ClipFile> songs_;  // every song, in name order
+    std::vector<platform::ClipFile> later_;  // songs not made now, in name order
     std::vector<Call> held_;
     bool open_ = false;
     // Problems of songs made on demand, where no caller takes errors: reported by the next

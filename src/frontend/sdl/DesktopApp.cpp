@@ -275,14 +275,14 @@ bool Desktop::Start() {
     // of play decodes the first scene's sprites first (Run).
     if (scripted && !LoadSprites()) return false;
 
-    // The sounds now; the songs as they are played (and, in a window of play, only once
-    // the first picture is up).
+    // The clips' places now; the sounds once the first picture is up (a script's at once),
+    // each song as it is played.
     mixer_ = std::make_unique<platform::Mixer>(sounds_);
     mixer_->SetMuted(settings_.mute);
     songs_ = std::make_unique<frontend::LateSongs>(sounds_, *mixer_);
     {
         std::vector<platform::LoadError> soundErrors;
-        songs_->Load(engine_.assets(), soundErrors);
+        songs_->Load(engine_.assets());
         // A script's sound follows its frames from the first one.
         if (scripted) songs_->Open(soundErrors);
         for (const auto& e : soundErrors)

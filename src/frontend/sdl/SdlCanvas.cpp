@@ -259,6 +259,8 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    const float left = x, top = y, right = x + static_cast<float>(kCanvasW) * scale,
+                bottom = y + static_cast<float>(kCanvasH) * scale;
     for (const auto& q : quads) {
         if (q.sprite < 0 || static_cast<std::size_t>(q.sprite) >= slotBase_.size()) continue;
         const std::size_t slotIndex = slotBase_[static_cast<std::size_t>(q.sprite)] +
@@ -278,8 +280,21 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
         const SDL_Color c{Channel(q.tint.r), Channel(q.tint.g), Channel(q.tint.b),
                           Channel(q.tint.a)};
         if (c.a == 0) continue;
-        const float x0 = x + q.dest.x * scale, y0 = y + q.dest.y * scale,
-                    x1 = x + (q.dest.x + q.dest.w) * scale, y1 = y + (q.dest.y + q.dest.h) * scale;
+        float x0 = x + q.dest.x * scale, y0 = y + q.dest.y * scale,
+              x1 = x + (q.dest.x + q.dest.w) * scale, y1 = y + (q.dest.y + q.dest.h) * scale;
+        if (x1 <= left || x0 >= right || y1 <= top || y0 >= bottom) continue; // none of it shows
+        // A quad one texel wide (a sky's column) samples that texel all across: cut at the
+        // canvas's edges it draws the same pixels, and SDL's software renderer no longer
+        // scales it into a temporary picture of its whole size first, as it does for every
+        // quad that crosses an edge.
+        if (q.src.w == 1) {
+            x0 = std::max(x0, left);
+            x1 = std::min(x1, right);
+        }
+        if (q.src.h == 1) {
+            y0 = std::max(y0, top);
+            y1 = std::min(y1, bottom);
+        }
         if (batches_.empty() || batches_.back().page != slot.page)
             batches_.push_back({slot.page, static_cast<int>(indices_.size()), 0});
         const int base = static_cast<int>(vertices_.size());

@@ -582,12 +582,12 @@ int main() {
         });
 
     Mark("fivelanes-boot");
-    // The sounds now, the songs after the first frame (LaterWork).
+    // The clips' places now, the sounds and songs after the first frame (LaterWork).
     std::vector<platform::LoadError> errors;
     app->mixer = std::make_unique<platform::Mixer>(app->sounds);
     app->mixer->SetMuted(app->settings.mute);
     app->songs = std::make_unique<frontend::LateSongs>(app->sounds, *app->mixer);
-    app->songs->Load(eng.assets(), errors);
+    app->songs->Load(eng.assets());
     eng.SetAudioOutput(app->songs.get());
     Mark("fivelanes-sounds");
 

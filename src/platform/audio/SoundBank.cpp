@@ -92,6 +92,10 @@ void SoundBank::Add(const std::string& name, const MusicDesc& song) {
     RenderMusic(song, clip);
 }
 
+void SoundBank::Reserve(const std::string& name, bool music) {
+    if (Find(name) == nullptr) Slot(name).music = music;
+}
+
 void SoundBank::Empty(std::string_view name) {
     auto clip = std::lower_bound(clips_.begin(), clips_.end(), name,
                                  [](const SoundClip& c, std::string_view n) { return c.name < n; });

@@ -55,6 +55,9 @@ class SoundBank {
     void Add(const std::string& name, const SoundDesc& sound);
     void Add(const std::string& name, const MusicDesc& song);
 
+    // Gives a clip of this name its place, empty, unless the bank has one: a front end
+    // that makes its clips later hands out places that never move.
+    void Reserve(const std::string& name, bool music);
     // Empties the clip of this name, keeping its place (a mixer skips an empty clip): its
     // samples' memory goes back. A mixer must not be playing it.
     void Empty(std::string_view name);
