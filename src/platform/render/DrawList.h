@@ -110,6 +110,7 @@ struct ExpandedQuad {
     Color tint;
     bool flipX = false;
     bool flipY = false;
+    friend bool operator==(const ExpandedQuad&, const ExpandedQuad&) = default;
 };
 
 // Builds the draw list of the engine's active scene (world through the "MainCamera",
