@@ -3,7 +3,7 @@
 // checked, as the bot's runs and a service verifying runs keep them), against the same
 // load reading and checking the level's files itself.
 
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "platform/core/Engine.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // quads, the clear colour, the sprites or the window changed.
 
 #include "frontend/common/ShownPicture.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
