@@ -1,9 +1,10 @@
 // The web build's figures for docs/benchmarks.md, measured in one run (`make web-figures`):
 // what a first visit transfers (gzipped), navigation to the first drawn frame over several
 // first visits (FIVELANES_VISITS, default 7; each a new browser on an empty profile) with
-// the steps of the module's start in the median one, and the work of one frame on a busy
-// level over 600 frames, read with performance.now(). FIVELANES_WEB=dir measures another
-// build, to compare two.
+// the steps of the module's start in the median one, the share of the main thread an idle
+// menu takes over 10 s (FIVELANES_IDLE_MS), and the work of one frame on a busy level over
+// 600 frames, read with performance.now(). FIVELANES_WEB=dir measures another build, to
+// compare two.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -85,7 +86,25 @@ try {
   await page.reload();
   await page.evaluate(() => window.fivelanes.ready);
   await page.waitForFunction(() => window.fivelanes.snapshot().scene === "Menu");
-  await page.waitForTimeout(300);
+  await page.waitForTimeout(1000);
+
+  // The idle menu: how much of the main thread the page's frames take (the DevTools
+  // protocol's TaskDuration against the time that passed), and how many frames drew.
+  const metrics = await context.newCDPSession(page);
+  await metrics.send("Performance.enable");
+  const busy = async () => {
+    const { metrics: m } = await metrics.send("Performance.getMetrics");
+    const get = (name) => m.find((x) => x.name === name).value;
+    return { task: get("TaskDuration"), at: get("Timestamp") };
+  };
+  await page.evaluate(() => window.fivelanes.frameStats());
+  const idleFrom = await busy();
+  await page.waitForTimeout(Number(process.env.FIVELANES_IDLE_MS) || 10000);
+  const idleTo = await busy();
+  const idleStats = await page.evaluate(() => window.fivelanes.frameStats());
+  const idleShare = (idleTo.task - idleFrom.task) / (idleTo.at - idleFrom.at);
+  await metrics.detach();
+
   const list = await page.evaluate(() => window.fivelanes.draw());
   const entry = list.items.find((i) => i.object === "Level10Entry/Open");
   const [x, y, w, h] = entry.dest;
@@ -110,6 +129,9 @@ try {
     `${visits[visits.length - 1]["first-frame"].toFixed(0)} ms (goal: at most 1000 ms); ` +
     `load average ${loadBefore.toFixed(1)} on ${os.cpus().length} cores`);
   console.log(`  the median visit's start, ms from navigation: ${steps}`);
+  console.log(`the idle menu over ${(idleTo.at - idleFrom.at).toFixed(1)} s: the main thread busy ` +
+    `${(100 * idleShare).toFixed(1)} % of the time (goal: at most 5 %); ${idleStats.drawn} of ` +
+    `${idleStats.frames} frames drew, a frame's own work ${idleStats.meanMs.toFixed(3)} ms on average`);
   console.log(`one frame's own work on Level10 (${objects} objects), over ${stats.frames} frames: ` +
     `mean ${stats.meanMs.toFixed(3)} ms, longest ${stats.maxMs.toFixed(3)} ms (goal: at most 1 ms)`);
 } finally {

@@ -9,8 +9,8 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  address, heldMenu, hold, launch, object, open, openWithStore, ready, serveSite, snapshot, tapObject, touch,
-  waitFor,
+  address, heldMenu, hold, launch, object, open, openWithStore, ready, serveSite, snapshot, step, tapObject,
+  touch, waitFor,
 } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -161,6 +161,37 @@ test("the menu looks exactly like its reference", async () => {
       return m;
     });
     assert.ok(loudest > 0.01, `the menu is silent (loudest sample ${loudest})`);
+  } finally {
+    await context.close();
+  }
+});
+
+// A still screen costs nothing: the menu's frames run (its time and its sound go on), but
+// only those whose picture changed draw; a resize, which clears the canvas, draws at once.
+test("an idle menu draws only the frames whose picture changed, and a resize draws again", async () => {
+  const { context, page } = await launch();
+  try {
+    await heldMenu(page);
+    const stats = () => page.evaluate(() => window.fivelanes.frameStats());
+    await stats();
+    const before = (await snapshot(page)).frame;
+    await step(page, 240);
+    const idle = await stats();
+    assert.equal((await snapshot(page)).frame, before + 240);
+    assert.equal(idle.frames, 240);
+    assert.ok(idle.drawn >= 1 && idle.drawn <= 60, `the idle menu drew ${idle.drawn} of 240 frames`);
+    // A frame that drew nothing, then the window's size changes: the next frame draws.
+    let still = false;
+    for (let i = 0; i < 60 && !still; i++) {
+      await step(page, 1);
+      still = (await stats()).drawn === 0;
+    }
+    assert.ok(still, "no frame of the menu's drew nothing");
+    await page.setViewportSize({ width: 960, height: 540 });
+    await page.waitForFunction(() => window.innerWidth === 960);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+    await step(page, 1);
+    assert.equal((await stats()).drawn, 1);
   } finally {
     await context.close();
   }

@@ -43,13 +43,16 @@ void FrameLoop::HandleHostRequests() {
         if (p_.onHostRequest) p_.onHostRequest(request);
 }
 
-void FrameLoop::Draw() {
+bool FrameLoop::Draw() {
     platform::BuildDrawList(p_.engine, p_.sprites, p_.ads, list_);
     p_.input.AppendFocusRing(p_.engine, p_.sprites, list_, AdShowing() || p_.options.open());
     p_.options.AppendTo(list_, p_.sprites, p_.settings);
     platform::ExpandQuads(list_, p_.sprites, quads_);
+    ++drawn_;
+    if (!shown_.Changed(quads_, list_.clear, p_.sprites.generation())) return false;
     p_.canvas.Present(list_, quads_, p_.sprites);
     ++presented_;
+    return true;
 }
 
 } // namespace frontend

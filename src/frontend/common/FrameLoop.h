@@ -8,6 +8,7 @@
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
 #include "frontend/common/OptionsScreen.h"
+#include "frontend/common/ShownPicture.h"
 #include "platform/render/DrawList.h"
 
 #include <cstdint>
@@ -89,12 +90,19 @@ class FrameLoop {
     // The engine's requests of the host since the last call, to onHostRequest.
     void HandleHostRequests();
 
-    // The frame's picture, to the canvas.
-    void Draw();
+    // The frame's picture, to the canvas when it differs from the one the canvas shows
+    // (true then): a still screen presents nothing, while its engine frames, its time and
+    // its sound go on.
+    bool Draw();
+    // The canvas's picture is gone or has to be drawn again (the window resized, exposed,
+    // scaled otherwise): the next Draw presents.
+    void InvalidatePicture() { shown_.Invalidate(); }
     // The draw list of the last Draw, and its quads.
     const platform::DrawList& list() const { return list_; }
     const std::vector<platform::ExpandedQuad>& quads() const { return quads_; }
-    // How many frames Draw has handed to the canvas.
+    // How many frames Draw has made the picture of, and how many of them it handed to the
+    // canvas.
+    std::uint64_t drawn() const { return drawn_; }
     std::uint64_t presented() const { return presented_; }
 
   private:
@@ -103,7 +111,9 @@ class FrameLoop {
     FrameParts p_;
     platform::DrawList list_;
     std::vector<platform::ExpandedQuad> quads_;
+    std::uint64_t drawn_ = 0;
     std::uint64_t presented_ = 0;
+    ShownPicture shown_;
 };
 
 } // namespace frontend

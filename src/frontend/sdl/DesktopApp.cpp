@@ -352,6 +352,7 @@ void Desktop::ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
         ApplyWindowSettings();
         break;
     case E::IntegerScale:
+        loop_.InvalidatePicture();
         break;
     case E::Palette:
         LoadSprites();
@@ -480,6 +481,13 @@ bool Desktop::PumpEvents(bool scripted) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if (!scripted) OnFocusGained();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // What the window showed is gone or the wrong size: the next frame draws it.
+                loop_.InvalidatePicture();
                 break;
             default:
                 break;
@@ -627,7 +635,7 @@ int Desktop::RunScript() {
             return false;
         }
         // What the last frame drew; before any frame, a frame of the scene as it stands.
-        if (loop_.presented() == 0) loop_.Draw();
+        if (loop_.drawn() == 0) loop_.Draw();
         return Screenshot(file, error);
     });
     runner.AddFrameHook([this, &runner](std::string& error) {
@@ -703,50 +711,54 @@ int Desktop::Run() {
         mode.refresh_rate > 0)
         hz = mode.refresh_rate;
     const double period = 1.0 / static_cast<double>(hz);
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 firstPresented = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto periodTime =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    Clock::time_point last = Clock::now(), due = last, firstPresented = last;
     double firstFrameMs = 0.0;
     double dt = period;
 
     for (;;) {
         if (loop_.presented() > 0) LaterWork();
+        const std::uint64_t presentedBefore = loop_.presented();
         const frontend::FrameLoop::Result result = loop_.Frame(dt);
         for (const auto& e : engine_.TakeLoadErrors())
             std::cerr << e.message << '\n';
         if (result != frontend::FrameLoop::Result::Drawn) break;
         AfterEngineFrame();
         if (gDumpRequested != 0) DebugDump();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const std::uint64_t presented = loop_.presented();
-        if (presented == 1) {
-            firstPresented = now;
-            firstFrameMs = std::chrono::duration<double, std::milli>(
-                               std::chrono::steady_clock::now() - options_.processStart)
-                               .count();
+        const std::uint64_t frames = loop_.drawn();
+        if (frames == 1) {
+            firstPresented = Clock::now();
+            firstFrameMs =
+                std::chrono::duration<double, std::milli>(firstPresented - options_.processStart)
+                    .count();
         }
-        if (options_.frames > 0 && static_cast<std::int64_t>(presented) >= options_.frames) break;
-        double elapsed = static_cast<double>(now - last) / ticksPerSecond;
-        if (!canvas_->vsync() && elapsed < period) {
-            SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
-            // The last fraction of a millisecond by spinning, so frames come evenly.
-            while (static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond <
-                   period) {
-            }
+        if (options_.frames > 0 && static_cast<std::int64_t>(frames) >= options_.frames) break;
+        if (loop_.presented() > presentedBefore && canvas_->vsync()) {
+            due = Clock::now(); // the present waited for the display
+        } else {
+            // Frames come at the display's rate, each due a period after the one before, by
+            // sleeping: a frame that wakes a little late is made up by the next one's
+            // shorter sleep, and the frame time snaps to the period.
+            due += periodTime;
+            const Clock::time_point now = Clock::now();
+            if (due + periodTime < now)
+                due = now; // fell behind: no burst of frames to catch up
+            else
+                std::this_thread::sleep_until(due);
         }
-        const Uint64 after = SDL_GetPerformanceCounter();
-        dt = frontend::SnapFrameTime(static_cast<double>(after - last) / ticksPerSecond, period);
+        const Clock::time_point after = Clock::now();
+        dt = frontend::SnapFrameTime(std::chrono::duration<double>(after - last).count(), period);
         last = after;
     }
     if (options_.frames > 0) {
-        const double total =
-            static_cast<double>(SDL_GetPerformanceCounter() - firstPresented) / ticksPerSecond;
-        const std::uint64_t presented = loop_.presented();
-        const double mean =
-            presented > 1 ? total * 1000.0 / static_cast<double>(presented - 1) : 0.0;
+        const double total = std::chrono::duration<double>(Clock::now() - firstPresented).count();
+        const std::uint64_t frames = loop_.drawn();
+        const double mean = frames > 1 ? total * 1000.0 / static_cast<double>(frames - 1) : 0.0;
         std::printf("first presented frame: %.1f ms after start\nmean frame time: %.3f ms over "
-                    "%" PRIu64 " frames (%s renderer%s)\n",
-                    firstFrameMs, mean, presented, canvas_->rendererName(),
+                    "%" PRIu64 " frames, %" PRIu64 " of them presented (%s renderer%s)\n",
+                    firstFrameMs, mean, frames, loop_.presented(), canvas_->rendererName(),
                     canvas_->vsync() ? ", vsync" : "");
     }
     SaveSettings();

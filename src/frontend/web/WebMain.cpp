@@ -110,6 +110,7 @@ struct WebApp {
     double lastWorkMs = 0.0;
     // Over the frames since the last reset: their count, total and longest work, ms.
     int workFrames = 0;
+    std::uint64_t presentedBefore = 0; // the loop's count at the last reset
     double workTotalMs = 0.0, workMaxMs = 0.0;
     bool firstDrawn = false;
     // Held: the page's clock runs no frames; only step() does (tests, screenshots).
@@ -198,6 +199,7 @@ void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
         break;
     case E::IntegerScale:
         app->page.canvas.SetIntegerScale(app->settings.integerScale);
+        app->loop->InvalidatePicture();
         break;
     case E::Palette:
         LoadSprites();
@@ -366,7 +368,8 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
-    app->page.canvas.Resize();
+    app->page.canvas.Resize(); // clears the canvas
+    app->loop->InvalidatePicture();
     return EM_FALSE;
 }
 
@@ -467,7 +470,9 @@ EMSCRIPTEN_KEEPALIVE const char* fivelanes_draw() {
 EMSCRIPTEN_KEEPALIVE const char* fivelanes_frame_stats() {
     if (app == nullptr) return "null";
     const int n = app->workFrames;
-    app->snapshot = "{\"frames\": " + std::to_string(n) +
+    const std::uint64_t drawn = app->loop->presented() - app->presentedBefore;
+    app->presentedBefore = app->loop->presented();
+    app->snapshot = "{\"frames\": " + std::to_string(n) + ", \"drawn\": " + std::to_string(drawn) +
                     ", \"meanMs\": " + std::to_string(n > 0 ? app->workTotalMs / n : 0.0) +
                     ", \"maxMs\": " + std::to_string(app->workMaxMs) + "}";
     app->workFrames = 0;
