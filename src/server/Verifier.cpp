@@ -135,9 +135,15 @@ void Verifier::Play(const frontend::Replay& replay, const VerifyLimits& limits, 
         return;
     }
     if (!result.matches) {
-        // The first hash stands before any frame: a level that starts otherwise is other
-        // game data, not a run that went another way.
-        v.reason = result.frames == 0 ? "other_game_data" : "replay_mismatch";
+        // The play names other game data (a level that starts otherwise in this build, a
+        // scene that does not load here) apart from a run that went another way.
+        const auto says = [&](const char* words) {
+            return result.message.find(words) != std::string::npos;
+        };
+        v.reason = result.frames == 0 && (says("other game data") || says("does not load") ||
+                                          says("does not fit"))
+                       ? "other_game_data"
+                       : "replay_mismatch";
         v.message = result.message;
         return;
     }
