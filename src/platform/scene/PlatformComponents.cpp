@@ -1,109 +1,18 @@
 #include "platform/scene/PlatformComponents.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Registry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
-#include <algorithm>
-
 namespace platform {
-
-void Animator::SetTrigger(std::string_view name) {
-    lastTrigger_.assign(name);
-    lastTriggerTime_ = engine().levelTimeExact();
-    if (engine().recording())
-        engine().Record("trigger " + gameObject().path() + " " + lastTrigger_);
-}
-
-void Button::Click() {
-    if (!hostRequest.empty()) engine().RequestHost(hostRequest);
-    InvokeHandlers(onClick);
-    const auto listeners = listeners_;
-    for (const auto& fn : listeners)
-        fn();
-}
-
-void Slider::SetValueWithoutNotify(float v) {
-    value = std::clamp(v, minValue, maxValue);
-}
-
-void Slider::SetValue(float v) {
-    const float old = value;
-    SetValueWithoutNotify(v);
-    if (value == old) return;
-    const OpArg arg = OpArg::Number(value);
-    InvokeHandlers(onValueChanged, &arg);
-}
-
-AudioSource::~AudioSource() {
-    // The engine outlives its objects; an output it holds now is one it can still call.
-    if (played_ != nullptr)
-        if (AudioOutput* out = played_->audioOutput()) out->Release(*this);
-}
-
-AudioOutput* AudioSource::Output() {
-    AudioOutput* out = engine().audioOutput();
-    if (out != nullptr) played_ = &engine();
-    return out;
-}
-
-void AudioSource::OnCreate() {
-    if ((loop || playOnCreate) && !clip.empty()) Play();
-}
-
-void AudioSource::PlayOneShot(const AudioClip& c) {
-    if (c.empty()) return;
-    if (engine().recording()) engine().Record("audio " + gameObject().path() + " play " + c.name);
-    if (AudioOutput* out = Output()) out->Play(*this, c, false);
-}
-
-void AudioSource::Play() {
-    if (clip.empty()) return;
-    paused_ = false;
-    if (engine().recording())
-        engine().Record("audio " + gameObject().path() + " play " + clip.name);
-    if (AudioOutput* out = Output()) out->Play(*this, clip, loop);
-}
-
-void AudioSource::Pause() {
-    paused_ = true;
-    if (engine().recording()) engine().Record("audio " + gameObject().path() + " pause");
-    if (AudioOutput* out = Output()) out->Pause(*this);
-}
-
-void AudioSource::UnPause() {
-    paused_ = false;
-    if (engine().recording()) engine().Record("audio " + gameObject().path() + " resume");
-    if (AudioOutput* out = Output()) out->Resume(*this);
-}
-
-void AudioMixer::SetFloat(const std::string& name, float decibels) {
-    params_[name] = decibels;
-    if (out_ != nullptr) out_->MixerChanged(name, decibels);
-}
-
-void AudioMixer::SetOutput(AudioOutput* out) {
-    out_ = out;
-    // A settings screen may have set the volumes before the output came.
-    if (out_ != nullptr)
-        for (const auto& [name, decibels] : params_)
-            out_->MixerChanged(name, decibels);
-}
-
-bool AudioMixer::GetFloat(const std::string& name, float& out) const {
-    auto it = params_.find(name);
-    if (it == params_.end()) return false;
-    out = it->second;
-    return true;
-}
 
 void RegisterPlatformComponents(Registry& r) {
     r.Add<Camera>("Camera")

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the engine's own component types.
+// Registers the engine's own component types: their names, fields, operations and checks as
+// scenes write them. Each component's body stands beside its header.
 
 namespace platform {
 
