@@ -3,7 +3,7 @@
 
 # The headless runner under node: the same command line as `fivelanes --headless`, with
 # the host's files (scripts, assets, the data folder) through NODERAWFS.
-add_executable(fivelanes-headless src/app/node/HeadlessMain.cpp)
+add_executable(fivelanes-headless src/app/node/HeadlessMain.cpp src/app/CommandLine.cpp)
 target_link_libraries(fivelanes-headless PRIVATE fivelanes_headless CLI11::CLI11)
 target_link_options(fivelanes-headless PRIVATE
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
