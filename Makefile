@@ -1,11 +1,11 @@
 # The two commands of the README: `make play` and `make test`. Each installs what is
 # missing, configures and builds first, so a fresh clone needs nothing else.
 
-JOBS ?= 2
+# Every core of the machine unless told otherwise (`make JOBS=4 test`).
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # CI treats warnings as errors; a developer's build only shows them.
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
-DEMO_DATA ?= build/demo-data
 
 .PHONY: all deps configure build play test bench asan format clean wasm-test screenshots \
 	web serve web-test web-figures install package screens
@@ -15,26 +15,27 @@ all: build
 deps:
 	@scripts/setup-deps.sh
 
+# The tests and the server are on again here, should `make play` have configured the
+# tree without them.
 configure: deps
-	cmake --preset default -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --preset default -DFIVELANES_WERROR=$(WERROR) -DFIVELANES_TESTS=ON \
+	    -DFIVELANES_SERVER=ON $(CMAKE_ARGS)
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# Until the desktop front end exists, `play` shows the game through the headless runner.
-play: build
-	@if [ -n "$$(ls src/frontend/sdl/*.cpp 2>/dev/null)" ]; then \
-	    build/default/fivelanes; \
-	else \
-	    echo "The desktop front end is not built yet: running a short headless demo instead."; \
-	    assets=""; \
-	    if [ ! -f assets/build.json ]; then \
-	        echo "(no game scenes yet: the demo plays the runner's own test scene)"; \
-	        assets="--assets tests/headless/fixtures"; \
-	    fi; \
-	    rm -rf $(DEMO_DATA) && mkdir -p $(DEMO_DATA) && \
-	    build/default/fivelanes --headless --data-dir $(DEMO_DATA) $$assets scripts/demo.scenario; \
+# Only what the window needs: its packages (no browser, node or test tools), the game's
+# own target (no tests, benchmarks or server), then the game. A tree configured before,
+# by `make build` or `make test`, is built as it is; a fresh one without the tests and
+# the server, whose packages `play` does not install.
+play:
+	@scripts/setup-deps.sh play
+	@if [ ! -f build/default/CMakeCache.txt ]; then \
+	    cmake --preset default -DFIVELANES_WERROR=$(WERROR) -DFIVELANES_TESTS=OFF \
+	        -DFIVELANES_SERVER=OFF $(CMAKE_ARGS); \
 	fi
+	cmake --build --preset default --target fivelanes -j $(JOBS)
+	build/default/fivelanes
 
 test: build
 	ctest --preset default -j $(JOBS)
@@ -42,8 +43,7 @@ test: build
 bench: deps
 	cmake --preset bench -DFIVELANES_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build --preset bench -j $(JOBS)
-	@if [ -x build/bench/bench/bench ]; then build/bench/bench/bench; \
-	else echo "No benchmarks yet (bench/*.cpp)."; fi
+	build/bench/bench/bench
 	bench/busy/run.sh build/bench/fivelanes
 
 asan: deps

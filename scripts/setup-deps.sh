@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the desktop front end need.
+#   scripts/setup-deps.sh        everything: the tests', the browser's, the server's too
+#   scripts/setup-deps.sh play   only what building and playing the desktop game needs
 # A machine that has them all spends one dpkg-query and nothing else; the package
 # lists are refreshed only when something has to be installed.
 set -euo pipefail
 
+# What `make play` needs: the compiler and the game's libraries.
 packages=(
     build-essential
     cmake
@@ -12,10 +15,23 @@ packages=(
     pkg-config
     nlohmann-json3-dev
     libcli11-dev
+    # The desktop window, and its screenshots.
+    libsdl2-dev
+    libpng-dev
+)
+play_only=false
+if [[ ${1:-} == play ]]; then
+    play_only=true
+elif [[ $# -gt 0 ]]; then
+    echo "usage: scripts/setup-deps.sh [play]" >&2
+    exit 2
+fi
+
+# What the tests, the benchmarks, the other builds and the server need besides.
+$play_only || packages+=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
-    libsdl2-dev
     libsdl2-ttf-dev
     libsdl2-mixer-dev
     fonts-dejavu-core
@@ -23,8 +39,7 @@ packages=(
     xauth
     # The asset content check and the scene generator.
     python3
-    # The desktop window: screenshots, and its tests' real input and window close.
-    libpng-dev
+    # The desktop window's tests: real input and window close.
     xdotool
     x11-utils
     libx11-dev
@@ -75,7 +90,7 @@ npm_packages() {
 }
 
 if [[ ${#missing[@]} -eq 0 ]]; then
-    npm_packages
+    $play_only || npm_packages
     exit 0
 fi
 
@@ -96,4 +111,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get "${apt_opts[@]}" install --no-install-recommends "${missing[@]}"
 
-npm_packages
+$play_only || npm_packages
