@@ -18,6 +18,8 @@ packages=(
     # The desktop window, and its screenshots.
     libsdl2-dev
     libpng-dev
+    # The desktop's submissions to the world boards.
+    libcurl4-openssl-dev
 )
 play_only=false
 if [[ ${1:-} == play ]]; then
@@ -58,13 +60,12 @@ $play_only || packages+=(
     # The page's tests: Debian's Chromium, driven by playwright-core from npm.
     chromium
     # The world boards' server: HTTP, SHA-256, SQLite and PostgreSQL (and a cluster of
-    # its own for the tests); libcurl for the desktop's submissions.
+    # its own for the tests).
     libcpp-httplib-dev
     libssl-dev
     libsqlite3-dev
     libpqxx-dev
     postgresql
-    libcurl4-openssl-dev
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
