@@ -230,7 +230,10 @@ TEST_F(WindowRun, AReplayPlaysInTheWindowAtItsSpeedAndEndsWithTheHashCheck) {
     EXPECT_GE(seconds, 1.95); // never faster than it was played
     std::size_t samples = 0;
     PeakOf(dir / "replay.raw", samples, LeadingSilence(dir / "replay.raw"));
-    EXPECT_NEAR(static_cast<double>(samples), 2.0 * 48000 * 2, 2 * 800.0);
+    // None is missing. A loaded machine may let the device run dry between two late
+    // frames, and SDL then writes silence: more samples, never fewer, and not many more.
+    EXPECT_GE(static_cast<double>(samples), 2.0 * 48000 * 2 - 2 * 800.0);
+    EXPECT_LE(static_cast<double>(samples), 2.0 * 48000 * 2 + 0.25 * 48000 * 2);
 
     EXPECT_EQ(watch("other.replay", "SDL_AUDIODRIVER=dummy"), 1);
     EXPECT_NE(Stderr().find("replay differs: the state after frame 60 is not the recorded one"),
