@@ -510,13 +510,15 @@ bool DecodeFont(const json& j, Font& font, SpriteSheet& sheet, std::string& erro
     for (const auto& p : pending) {
         const int w = static_cast<int>(p.rows.front().size());
         bool ink = false;
+        int rows = font.baseline; // down to the baseline, and a descender's rows below it
         for (int y = 0; y < font.height; ++y)
             for (int x = 0; x < w; ++x)
                 if (p.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#') {
                     Put(px, static_cast<std::size_t>(y * sheet.width + x0 + x), Color{});
                     ink = true;
+                    rows = std::max(rows, y + 1);
                 }
-        font.glyphs[p.cp] = Glyph{{x0, 0, w, font.height}, w + font.spacing, ink};
+        font.glyphs[p.cp] = Glyph{{x0, 0, w, std::max(rows, 1)}, w + font.spacing, ink};
         x0 += w + 1;
     }
     sheet.frames.assign(1, std::move(px));
