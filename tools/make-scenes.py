@@ -158,6 +158,12 @@ def button(name, sprite, anchor, pos, on_click, size=(240, 64), id=None, caption
                rect=rect(list(anchor), list(pos), list(size), pivot), active=active)
 
 
+def needs_host(o, service):
+    """A button for a host service (\"quit\"): hidden on a front end without it (the page)."""
+    next(c for c in o["components"] if c["type"] == "Button")["needsHost"] = service
+    return o
+
+
 def icon_button(name, icon, anchor, pos, on_click, id=None, shortcut=None, pivot=None,
                 press_on_focus_loss=False, host_request=None):
     """A bare 16 px icon that is a button (64 canvas px)."""
@@ -836,9 +842,9 @@ def menu():
         button("Reset", "button", [0, 0], [RIGHT_X + 72, 48],
                [CLICK, ("#shieldShop", "SelectShield.ResetPrefs")], caption="Reset",
                size=(136, 56), pivot=[0, 0.5]),
-        button("Quit", "button", [0, 0], [RIGHT_X + RIGHT_W, 48],
-               [CLICK, ("#mainMenu", "MainMenu.QuitGame")], caption="Quit", shortcut="Q",
-               size=(120, 56), pivot=[1, 0.5]),
+        needs_host(button("Quit", "button", [0, 0], [RIGHT_X + RIGHT_W, 48],
+                          [CLICK, ("#mainMenu", "MainMenu.QuitGame")], caption="Quit",
+                          shortcut="Q", size=(120, 56), pivot=[1, 0.5]), "quit"),
         clicker(),
     ]
 

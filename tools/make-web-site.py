@@ -50,6 +50,17 @@ def icon_svg(palette, rows):
             f'shape-rendering="crispEdges">' + "".join(rects) + "</svg>\n")
 
 
+def maskable(rows):
+    """The icon with room around it for a home screen's mask: the art inside the middle 80%
+    (the safe zone of a maskable icon), the background and the lane lines run on outward."""
+    pad = (len(rows[0]) + 3) // 8  # 16 -> 2: 16 of 20 is 80%
+    def widen(row):
+        edge = row[0] if row[0] == row[-1] else "."
+        return edge * pad + row + edge * pad
+    blank = "." * (len(rows[0]) + 2 * pad)
+    return [blank] * pad + [widen(r) for r in rows] + [blank] * pad
+
+
 def icon_png(palette, rows, size):
     height, width = len(rows), len(rows[0])
     raw = bytearray()
@@ -98,6 +109,7 @@ def main():
     files["icon.svg"] = icon_svg(palette, rows).encode()
     for size in (192, 512):
         files[f"icon-{size}.png"] = icon_png(palette, rows, size)
+        files[f"icon-maskable-{size}.png"] = icon_png(palette, maskable(rows), size)
 
     digest = hashlib.sha256()
     for name in sorted(files):

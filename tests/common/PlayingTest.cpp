@@ -187,6 +187,37 @@ TEST(Playing, StoredVolumesApplyFromTheFirstSample) {
     }
 }
 
+// A front end that cannot quit (the page) shows no Quit; one that can shows it.
+TEST(Playing, TheMenuShowsQuitOnlyWhereTheGameCanQuit) {
+    for (const bool canQuit : {true, false}) {
+        SCOPED_TRACE(canQuit ? "can quit" : "cannot quit");
+        ShippedGame game;
+        game.engine().SetCanQuit(canQuit);
+        game.store().SetInt("ShoweFirst", 1);
+        std::vector<platform::LoadError> errors;
+        ASSERT_TRUE(game.engine().LoadSceneNow("Menu", &errors));
+        game.Frames(2);
+        EXPECT_EQ(game.Shows("Quit"), canQuit);
+        EXPECT_EQ(game.TargetWithText("Quit") != nullptr, canQuit);
+    }
+}
+
+// Escape over the revive's ad closes the ad and nothing else: closed before its reward,
+// the run stays paused under its pause screen.
+TEST(Playing, EscapeThatClosesAnAdDoesNotResumeTheRun) {
+    ShippedGame game;
+    PauseARun(game);
+    ASSERT_TRUE(game.TapText("+1 heart"));
+    game.Frames(2);
+    ASSERT_TRUE(game.Shows("Test ad: rewarded video"));
+    game.Seconds(1.0);
+    game.Key("Escape");
+    game.Frames(3);
+    EXPECT_FALSE(AnAdShows(game));
+    EXPECT_TRUE(game.Shows("Paused"));
+    EXPECT_EQ(game.engine().timeScale(), 0.0f);
+}
+
 // The scenario language's keys: a script presses W on the pause screen and nothing of it
 // reaches "+1 heart"; Escape is the Play button's shortcut there.
 TEST(Playing, ScriptsPressKeysAndPadButtonsThroughTheBindings) {

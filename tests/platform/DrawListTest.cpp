@@ -202,6 +202,37 @@ TEST_F(DrawListTest, CameraShakeDecaysToNothingOverItsTime) {
     }
 }
 
+// A backdrop as large as the view keeps covering the whole canvas while the camera
+// shakes (it reaches past the edge the shake pulls it from); a small sprite just moves.
+TEST_F(DrawListTest, ABackdropCoversTheCanvasThroughAShake) {
+    LoadScene(std::string("[") + kCamera + "," +
+              Renderer("Backdrop", -30, R"(, "size": [4.27, 2.4])") + "," +
+              Renderer("Rock", 0, R"(, "size": [0.2, 0.2])") + "]");
+    LoadBank();
+    auto* camera = engine->FindByPath("Camera")->GetComponent<platform::Camera>();
+    camera->shake2Strength = 0.2f;
+    camera->shake2Time = 0.5f;
+    Frame();
+    Build();
+    const platform::CanvasRect rock = Only("Rock").dest;
+    engine->FindByPath("Camera")->GetComponent<platform::Animator>()->SetTrigger("shake2");
+    bool moved = false;
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+        Build();
+        const platform::CanvasRect b = Only("Backdrop").dest;
+        EXPECT_LE(b.x, 0.0f) << i;
+        EXPECT_LE(b.y, 0.0f) << i;
+        EXPECT_GE(b.x + b.w, 1280.0f) << i;
+        EXPECT_GE(b.y + b.h, 720.0f) << i;
+        const platform::CanvasRect r = Only("Rock").dest;
+        moved = moved || r.x != rock.x || r.y != rock.y;
+        EXPECT_EQ(r.w, rock.w);
+        EXPECT_EQ(r.h, rock.h);
+    }
+    EXPECT_TRUE(moved);
+}
+
 TEST_F(DrawListTest, UiDrawsInHierarchyOrderAfterTheWorld) {
     Show(std::string("[") + kCamera + "," + Renderer("W", 100) + R"(,
         {"name": "Panel", "rect": {"size": [400, 300]}, "components": [{"type": "Image", "sprite": "panel"}],

@@ -76,13 +76,30 @@ fs::path PicturesFolder() {
     return {};
 }
 
+// To the millisecond: two screenshots in one second keep both.
 std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm tm{};
-    localtime_r(&now, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d_%H-%M-%S", &tm);
+    localtime_r(&seconds, &tm);
+    char buffer[40];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d_%H-%M-%S", &tm);
+    std::snprintf(buffer + n, sizeof buffer - n, ".%03d", static_cast<int>(ms));
     return buffer;
+}
+
+// A name of the folder that no file has yet: the time, and a count after it when the
+// clock has not moved on since the last one.
+fs::path FreshScreenshotName(const fs::path& folder) {
+    const std::string stem = "fivelanes-" + TimeStamp();
+    std::error_code ec;
+    fs::path file = folder / (stem + ".png");
+    for (int n = 2; fs::exists(file, ec) && n < 1000; ++n)
+        file = folder / (stem + "-" + std::to_string(n) + ".png");
+    return file;
 }
 
 // Set by SIGUSR1 when FIVELANES_DEBUG_DUMP names a file: the end of the next frame
@@ -163,9 +180,13 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     bool closed_ = false;
     bool spritesPartial_ = false;
     fs::path debugDump_;
+    static constexpr std::size_t kMaxLogBytes = 4u << 20;
+    std::ofstream log_;
+    std::size_t logBytes_ = 0;
 };
 
 Desktop::~Desktop() {
+    if (log_.is_open()) engine_.SetLogSink(nullptr);
     audio_.reset(); // the device stops pulling before the mixer goes
     if (engine_.audioOutput() == songs_.get()) engine_.SetAudioOutput(nullptr);
     for (SDL_GameController* pad : pads_)
@@ -235,6 +256,20 @@ bool Desktop::Start() {
     }
     if (options_.fullscreen) settings_.fullscreen = true;
     if (options_.mute) settings_.mute = true;
+    // The game's debug lines go to a log file in the data folder, not to the terminal
+    // the game was started from (a script's window keeps them in its dumps and stderr).
+    if (!options_.dataDir.empty() && options_.script.empty()) {
+        std::error_code ec;
+        fs::create_directories(options_.dataDir, ec);
+        log_.open(options_.dataDir / "fivelanes.log", std::ios::trunc);
+        engine_.SetLogSink([this](const std::string& line) {
+            // A session's log stays small: past its bound the rest of the lines are dropped.
+            if (!log_ || logBytes_ > kMaxLogBytes) return;
+            logBytes_ += line.size() + 1;
+            log_ << line << '\n';
+            log_.flush();
+        });
+    }
     debugDump_ = [] {
         const char* env = std::getenv("FIVELANES_DEBUG_DUMP");
         return env != nullptr ? fs::path(env) : fs::path();
@@ -604,7 +639,7 @@ void Desktop::ScreenshotKey() {
     if (folder.empty()) folder = fs::current_path();
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const fs::path file = folder / ("fivelanes-" + TimeStamp() + ".png");
+    const fs::path file = FreshScreenshotName(folder);
     std::string error;
     if (Screenshot(file, error))
         std::cerr << "fivelanes: screenshot saved to " << file.string() << '\n';

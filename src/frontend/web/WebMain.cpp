@@ -571,6 +571,8 @@ int main() {
         }});
     eng.ui().SetAdOverlay(app->ads);
     eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
+    // A page cannot close itself: scenes hide what would quit.
+    eng.SetCanQuit(false);
 
     app->settings = frontend::LoadFrontendSettings(app->files, kSettingsName, Warn);
     app->input.SetSettings(&app->settings);

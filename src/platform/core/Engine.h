@@ -194,6 +194,11 @@ class Engine {
     // Stops the application at the end of the frame, after saving the store.
     void Quit();
     bool quitRequested() const { return quit_; }
+    // Whether the front end offers a host service that scene data may ask for: "quit"
+    // (closing the game; a page cannot). Every service is offered unless a front end
+    // says otherwise.
+    bool HostOffers(std::string_view service) const { return service != "quit" || canQuit_; }
+    void SetCanQuit(bool can) { canQuit_ = can; }
     // Requests of the scene for the front end's own screens (a button's hostRequest),
     // oldest first; taking them clears them. The headless runner only records them.
     void RequestHost(const std::string& what);
@@ -321,6 +326,7 @@ class Engine {
     AudioOutput* audioOut_ = nullptr;
     std::shared_ptr<AddressOpener> opener_;
     std::function<void(const std::string&)> logSink_;
+    bool canQuit_ = true;
     bool quit_ = false;
     std::vector<std::string> hostRequests_;
     std::vector<std::string> log_;

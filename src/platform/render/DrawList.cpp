@@ -68,6 +68,23 @@ DrawItem& Push(DrawList& out) {
     return out.items.back();
 }
 
+// A layer that covers an edge of the canvas while the view stands still (a backdrop)
+// goes on covering it while the camera shakes: it reaches past that edge by the shake,
+// so no band of the clear colour opens there. Repeating layers fill the width anyway.
+void CoverEdgesThroughShake(CanvasRect& dest, const CameraView& view, float ppu, bool sideways) {
+    // How far the shake moved it (canvas y grows downwards, world y upwards).
+    const float dx = Whole(view.shake.x * ppu), dy = Whole(view.shake.y * ppu);
+    auto cover = [](float& start, float& size, float moved, float edge) {
+        float from = start, to = start + size;
+        if (from + moved <= 0.0f && from > 0.0f) from = 0.0f;
+        if (to + moved >= edge && to < edge) to = edge;
+        start = from;
+        size = to - from;
+    };
+    cover(dest.y, dest.h, -dy, kCanvasHeight);
+    if (sideways) cover(dest.x, dest.w, dx, kCanvasWidth);
+}
+
 void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& view,
                     const GameObject& object, const SpriteRenderer& r, double now) {
     const int index = sprites.Find(r.sprite);
@@ -97,6 +114,9 @@ void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& 
     CanvasRect dest{left, top, Whole(at.x - px * w + w) - left,
                     Whole(at.y - (1.0f - py) * h + h) - top};
     if (!(dest.w > 0.0f) || !(dest.h > 0.0f)) return;
+    const bool repeats = r.scroll != 0.0f || r.tile;
+    if (view.shake.x != 0.0f || view.shake.y != 0.0f)
+        CoverEdgesThroughShake(dest, view, ppu, !repeats);
 
     const int sprite = Flashing(r, now) && sheet.flash >= 0 ? sheet.flash : index;
     const int frame = sheet.FrameAt(now);
@@ -110,7 +130,7 @@ void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& 
         item.object = object.ref();
         item.order = r.order;
     };
-    if (r.scroll == 0.0f && !r.tile) {
+    if (!repeats) {
         if (OffCanvas(dest)) return;
         place(Push(out), dest);
         return;
@@ -397,6 +417,12 @@ void BreakLines(const Font& font, const std::vector<std::uint32_t>& cps, int max
     }
 }
 
+// Font pixels from the top of the first line to the baseline of the last: the descenders
+// of the last line hang below the box that is centred in the rect and fitted to it.
+int TextHeight(const Font& font, int lines) {
+    return lines * (font.height + font.lineGap) - font.lineGap - (font.height - font.baseline);
+}
+
 // The font's own scale for the size, made smaller while the wrapped text is taller than
 // its rect; `lines` holds the text broken at that scale.
 int FitScale(const Font& font, const DrawItem& item, const std::vector<std::uint32_t>& cps,
@@ -405,8 +431,7 @@ int FitScale(const Font& font, const DrawItem& item, const std::vector<std::uint
     int scale = font.ScaleFor(item.size);
     for (;;) {
         BreakLines(font, cps, static_cast<int>(std::floor(d.w / scale)), lines);
-        const int n = static_cast<int>(lines.size());
-        const int tall = (n * font.height + (n - 1) * font.lineGap) * scale;
+        const int tall = TextHeight(font, static_cast<int>(lines.size())) * scale;
         if (scale == 1 || tall <= d.h) break;
         --scale;
     }
@@ -419,8 +444,7 @@ void EmitText(std::vector<ExpandedQuad>& out, const DrawItem& item, const Font& 
     CodePoints(item.text, font.fallback, cps);
     const CanvasRect& d = item.dest;
     const int scale = FitScale(font, item, cps, lines);
-    const int n = static_cast<int>(lines.size());
-    const float tall = static_cast<float>((n * font.height + (n - 1) * font.lineGap) * scale);
+    const float tall = static_cast<float>(TextHeight(font, static_cast<int>(lines.size())) * scale);
     float y = std::round(d.y + (d.h - tall) * 0.5f);
     for (const Line& line : lines) {
         const float wide = static_cast<float>(line.width * scale);

@@ -64,6 +64,7 @@ void RegisterPlatformComponents(Registry& r) {
         .field("shortcut", &Button::shortcut)
         .field("pressOnFocusLoss", &Button::pressOnFocusLoss)
         .field("hostRequest", &Button::hostRequest)
+        .field("needsHost", &Button::needsHost)
         .op("Click", &Button::Click);
     r.Add<Slider>("Slider")
         .field("minValue", &Slider::minValue)

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+void Button::OnCreate() {
+    if (!needsHost.empty() && !engine().HostOffers(needsHost)) gameObject().SetActive(false);
+}
+
 void Button::Click() {
     if (!hostRequest.empty()) engine().RequestHost(hostRequest);
     InvokeHandlers(onClick);

@@ -24,12 +24,18 @@ class Button : public Component {
     // A click also asks the front end for one of its own screens (e.g. "options"),
     // which the front end takes from Engine::TakeHostRequests after the frame.
     std::string hostRequest;
+    // A host service the button is for ("quit"): on a front end that has none (a page
+    // cannot close itself) the button's object is hidden as the scene is built.
+    std::string needsHost;
 
     // Handlers added by code run after the scene's, in the order added.
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }
     // What a click does once it has reached the button.
     void Click();
+
+  protected:
+    void OnCreate() override;
 
   private:
     std::vector<std::function<void()>> listeners_;
