@@ -6,6 +6,8 @@
 #include "platform/render/SpriteBank.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,12 @@ TEST(OptionsScreen, RowsToggleTheirSettingAndSayWhatTheFrontEndMustDo) {
     screen.Key("Down", s);
     EXPECT_EQ(screen.Key("Return", s), E::Mute);
     EXPECT_TRUE(s.mute);
+    screen.Key("Down", s);
+    EXPECT_EQ(screen.Key("Return", s), E::ReduceMotion);
+    EXPECT_TRUE(s.reduceMotion);
+    screen.Key("Down", s);
+    EXPECT_EQ(screen.Key("Return", s), E::Vibration);
+    EXPECT_FALSE(s.vibration);
     // The first binding row: Enter waits for a key, which then replaces the row's keys.
     screen.Key("Down", s);
     EXPECT_EQ(screen.Key("Return", s), E::None);
@@ -80,15 +88,15 @@ TEST(OptionsScreen, AFrontEndShowsOnlyTheActionsItOffersAndTheirRowsWorkByPointe
     frontend::OptionsScreen screen({Action::SwipeUp, Action::Options});
     FrontendSettings s;
     screen.Open();
-    ASSERT_EQ(screen.rowCount(), 4 + 2 + 2); // the switches, two bindings, reset and close
+    ASSERT_EQ(screen.rowCount(), 6 + 2 + 2); // the switches, two bindings, reset and close
     std::vector<std::string> labels;
     for (int row = 0; row < screen.rowCount(); ++row)
         labels.push_back(screen.RowLabel(row, s));
-    EXPECT_EQ(labels[4], "Move up: Up, W  |  pad: dpup, leftstick-up");
-    EXPECT_EQ(labels[5], "Options: F1  |  pad: back");
+    EXPECT_EQ(labels[6], "Move up: Up, W  |  pad: dpup, leftstick-up");
+    EXPECT_EQ(labels[7], "Options: F1  |  pad: back");
     EXPECT_EQ(labels.back(), "Close");
     // A press on the second binding row waits for its key; the key lands on that action.
-    const platform::CanvasRect r = screen.RowRect(5);
+    const platform::CanvasRect r = screen.RowRect(7);
     EXPECT_EQ(screen.Press(r.x + r.w / 2, r.y + r.h / 2, s), E::None);
     EXPECT_TRUE(screen.capturing());
     EXPECT_EQ(screen.Key("O", s), E::Bindings);
@@ -100,6 +108,61 @@ TEST(OptionsScreen, AFrontEndShowsOnlyTheActionsItOffersAndTheirRowsWorkByPointe
     const platform::CanvasRect close = screen.RowRect(screen.rowCount() - 1);
     EXPECT_EQ(screen.Press(close.x + 1, close.y + 1, s), E::Close);
     EXPECT_FALSE(screen.open());
+}
+
+// On a phone: Close first, rows a thumb hits (88 canvas px or more, none over another),
+// and no rows of keys or pads until a key or a pad button is used.
+TEST(OptionsScreen, ForAFingerCloseComesFirstInLargeRowsWithoutTheBindings) {
+    using E = frontend::OptionsScreen::Effect;
+    frontend::OptionsScreen screen;
+    FrontendSettings s;
+    screen.SetTouchFirst(true);
+    screen.Open();
+    EXPECT_EQ(screen.RowLabel(0, s), "Close");
+    std::vector<std::string> labels;
+    for (int row = 0; row < screen.rowCount(); ++row) {
+        labels.push_back(screen.RowLabel(row, s));
+        const platform::CanvasRect r = screen.RowRect(row);
+        EXPECT_GE(r.w, 88.0f) << labels.back();
+        EXPECT_GE(r.h, 88.0f) << labels.back();
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.y + r.h, platform::kCanvasHeight);
+        for (int other = 0; other < row; ++other) {
+            const platform::CanvasRect o = screen.RowRect(other);
+            const bool apart =
+                r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h || o.y >= r.y + r.h;
+            EXPECT_TRUE(apart) << labels.back() << " over " << labels[other];
+        }
+    }
+    EXPECT_THAT(labels, testing::Contains("Reduce motion: Off"));
+    EXPECT_THAT(labels, testing::Contains("Vibration: On"));
+    for (const auto& label : labels)
+        EXPECT_EQ(label.find("Swipe"), std::string::npos) << label;
+    // A tap on a row changes it; a tap on Close closes.
+    const platform::CanvasRect motion = screen.RowRect(static_cast<int>(
+        std::find(labels.begin(), labels.end(), "Reduce motion: Off") - labels.begin()));
+    EXPECT_EQ(screen.Press(motion.x + 10, motion.y + 10, s), E::ReduceMotion);
+    EXPECT_TRUE(s.reduceMotion);
+    const platform::CanvasRect close = screen.RowRect(0);
+    EXPECT_EQ(screen.Press(close.x + 10, close.y + 10, s), E::Close);
+    // A key brings the bindings back, the full screen with Close last.
+    screen.Open();
+    const int touchRows = screen.rowCount();
+    screen.Key("Down", s);
+    EXPECT_GT(screen.rowCount(), touchRows);
+    EXPECT_EQ(screen.RowLabel(screen.rowCount() - 1, s), "Close");
+}
+
+// Reduce motion and vibration are kept with the front end's own settings.
+TEST(OptionsScreen, ReduceMotionAndVibrationAreKeptWithTheSettings) {
+    FrontendSettings s;
+    EXPECT_FALSE(s.reduceMotion);
+    EXPECT_TRUE(s.vibration);
+    s.reduceMotion = true;
+    s.vibration = false;
+    const std::string text = frontend::FrontendSettingsJson(s);
+    EXPECT_NE(text.find("\"reduceMotion\": true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"vibration\": false"), std::string::npos) << text;
 }
 
 } // namespace

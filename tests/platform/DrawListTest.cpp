@@ -233,6 +233,23 @@ TEST_F(DrawListTest, ABackdropCoversTheCanvasThroughAShake) {
     EXPECT_TRUE(moved);
 }
 
+// With reduce motion the camera holds still through its shakes.
+TEST_F(DrawListTest, ReduceMotionHoldsTheCameraStill) {
+    LoadScene(std::string("[") + kCamera + "," + Renderer("A", 0) + "]");
+    LoadBank();
+    engine->SetReduceMotion(true);
+    Frame();
+    Build();
+    const platform::CanvasRect still = Only("A").dest;
+    engine->FindByPath("Camera")->GetComponent<platform::Animator>()->SetTrigger("shake2");
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+        Build();
+        EXPECT_EQ(Only("A").dest, still) << i;
+        EXPECT_EQ(platform::MainCameraView(*engine).shake.x, 0.0f);
+    }
+}
+
 TEST_F(DrawListTest, UiDrawsInHierarchyOrderAfterTheWorld) {
     Show(std::string("[") + kCamera + "," + Renderer("W", 100) + R"(,
         {"name": "Panel", "rect": {"size": [400, 300]}, "components": [{"type": "Image", "sprite": "panel"}],

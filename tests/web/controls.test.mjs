@@ -87,13 +87,16 @@ test("the options open from the menu's button by touch and by keys, and a reboun
     await heldTap(page, ox, oy);
     let fe = await frontend(page);
     assert.equal(fe.options.open, true);
-    // The same screen as the desktop's, drawn through the draw list, minus the screenshot
-    // the browser takes itself.
+    // The desktop's screen laid out for the finger that opened it, drawn through the draw
+    // list: Close first, large rows, and no key or pad rows until a key is used.
     const texts = (await drawList(page)).items.filter((i) => i.kind === "text").map((i) => i.text);
     for (const label of ["Options", "Fullscreen: ", "Integer scale: Off", "Colour-blind palette: Off",
-      "Mute: Off", "Move up: Up, W", "Pause / back: Escape, P", "Reset the bindings", "Close"])
+      "Mute: Off", "Reduce motion: Off", "Vibration: On", "Close"])
       assert.ok(texts.some((t) => t.startsWith(label)), `"${label}" is not drawn`);
-    assert.ok(!texts.some((t) => t.startsWith("Screenshot")));
+    assert.ok(!texts.some((t) => t.startsWith("Move up") || t.startsWith("Reset the bindings")));
+    assert.equal(fe.options.rows[0].label, "Close");
+    for (const row of fe.options.rows)
+      assert.ok(row.rect[2] >= 88 && row.rect[3] >= 88, `${row.label}: ${row.rect}`);
     // The game waits under it.
     const frame = (await snapshot(page)).frame;
     await step(page, 10);
@@ -115,8 +118,12 @@ test("the options open from the menu's button by touch and by keys, and a reboun
     await key(page, "F1");
     fe = await frontend(page);
     assert.equal(fe.options.open, true);
+    // The first key brings the bindings' rows (minus the screenshot the browser takes).
+    await key(page, "ArrowDown");
+    fe = await frontend(page);
+    assert.ok(!fe.options.rows.some((r) => r.label.startsWith("Screenshot")));
     const moveUp = rowIndex(fe, "Move up");
-    for (let i = 0; i < moveUp; i++) await key(page, "ArrowDown");
+    for (let i = 1; i < moveUp; i++) await key(page, "ArrowDown");
     assert.equal((await frontend(page)).options.selected, moveUp);
     await key(page, "Enter");
     assert.equal((await frontend(page)).options.capturing, true);

@@ -61,6 +61,8 @@ FrontendSettings Parse(const std::string& text) {
     readBool("fullscreen", s.fullscreen);
     readBool("integerScale", s.integerScale);
     readBool("mute", s.mute);
+    readBool("reduceMotion", s.reduceMotion);
+    readBool("vibration", s.vibration);
     if (doc.contains("palette")) {
         if (!doc["palette"].is_string()) throw std::runtime_error("palette is not a name");
         s.palette = doc["palette"].get<std::string>();
@@ -162,6 +164,8 @@ std::string FrontendSettingsJson(const FrontendSettings& s) {
     doc["integerScale"] = s.integerScale;
     doc["palette"] = s.palette;
     doc["mute"] = s.mute;
+    doc["reduceMotion"] = s.reduceMotion;
+    doc["vibration"] = s.vibration;
     json bindings = json::object();
     for (std::size_t i = 0; i < kActionCount; ++i)
         bindings[kActionNames[i].key] = {{"keys", s.bindings[i].keys}, {"pad", s.bindings[i].pad}};

@@ -51,6 +51,10 @@ struct FrontendSettings {
     bool integerScale = false;
     std::string palette; // "" for the normal palette, else a variant such as "deuteranopia"
     bool mute = false;
+    // No camera shake and no hit flashes.
+    bool reduceMotion = false;
+    // A short vibration on a hit, where the device and the browser allow it.
+    bool vibration = true;
     std::array<Binding, kActionCount> bindings = DefaultBindings();
 
     static std::array<Binding, kActionCount> DefaultBindings();

@@ -11,6 +11,13 @@ constexpr float kPanelWidth = 820.0f;
 constexpr float kPanelX = (platform::kCanvasWidth - kPanelWidth) * 0.5f;
 constexpr float kRowsTop = 80.0f; // below the title
 constexpr int kTextSize = 22;
+// Laid out for a finger: rows a thumb hits (88 canvas px are 48 CSS px on a phone 390 px
+// tall), two to a line below Close, in text of 4 canvas px a font pixel.
+constexpr float kTouchRow = 96.0f;
+constexpr float kTouchGap = 12.0f;
+constexpr float kTouchPanelWidth = 1120.0f;
+constexpr float kTouchTop = 84.0f; // below the title
+constexpr int kTouchTextSize = 36;
 
 const platform::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
 const platform::Color kText{1.0f, 1.0f, 1.0f, 1.0f};
@@ -70,11 +77,33 @@ std::vector<Action> OptionsScreen::AllActions() {
 
 OptionsScreen::OptionsScreen(const std::vector<Action>& actions) {
     using K = Row::Kind;
-    rows_ = {{K::Fullscreen}, {K::IntegerScale}, {K::Palette}, {K::Mute}};
+    all_ = {{K::Fullscreen}, {K::IntegerScale}, {K::Palette},
+            {K::Mute},       {K::ReduceMotion}, {K::Vibration}};
     for (Action a : actions)
-        rows_.push_back({K::Binding, a});
-    rows_.push_back({K::Reset});
-    rows_.push_back({K::Close});
+        all_.push_back({K::Binding, a});
+    all_.push_back({K::Reset});
+    all_.push_back({K::Close});
+    Arrange();
+}
+
+void OptionsScreen::Arrange() {
+    using K = Row::Kind;
+    shown_.clear();
+    if (touch_) shown_.push_back(all_.size() - 1); // Close, where a thumb finds it first
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        const K kind = all_[i].kind;
+        if (touch_ && (kind == K::Binding || kind == K::Reset || kind == K::Close)) continue;
+        shown_.push_back(i);
+    }
+    if (selected_ >= rowCount()) selected_ = 0;
+}
+
+void OptionsScreen::SetTouchFirst(bool touch) {
+    if (touch == touch_) return;
+    touch_ = touch;
+    capturing_ = false;
+    selected_ = 0;
+    Arrange();
 }
 
 void OptionsScreen::Open() {
@@ -84,18 +113,34 @@ void OptionsScreen::Open() {
 }
 
 platform::CanvasRect OptionsScreen::Panel() const {
-    const float h = static_cast<float>(rows_.size()) * kRowHeight + 110.0f;
+    if (touch_) {
+        const float lines = static_cast<float>((rowCount() - 1 + 1) / 2);
+        const float h = kTouchTop + kTouchRow + 16.0f + lines * (kTouchRow + kTouchGap) + 8.0f;
+        return {(platform::kCanvasWidth - kTouchPanelWidth) * 0.5f,
+                (platform::kCanvasHeight - h) * 0.5f, kTouchPanelWidth, h};
+    }
+    const float h = static_cast<float>(rowCount()) * kRowHeight + 110.0f;
     return {kPanelX, (platform::kCanvasHeight - h) * 0.5f, kPanelWidth, h};
 }
 
 platform::CanvasRect OptionsScreen::RowRect(int row) const {
-    return {kPanelX + 20.0f, Panel().y + kRowsTop + static_cast<float>(row) * kRowHeight,
+    const platform::CanvasRect p = Panel();
+    if (touch_) {
+        if (row == 0) return {p.x + 20.0f, p.y + kTouchTop, p.w - 40.0f, kTouchRow};
+        const int i = row - 1;
+        const float w = (p.w - 60.0f) * 0.5f;
+        return {p.x + 20.0f + static_cast<float>(i % 2) * (w + 20.0f),
+                p.y + kTouchTop + kTouchRow + 16.0f +
+                    static_cast<float>(i / 2) * (kTouchRow + kTouchGap),
+                w, kTouchRow};
+    }
+    return {kPanelX + 20.0f, p.y + kRowsTop + static_cast<float>(row) * kRowHeight,
             kPanelWidth - 40.0f, kRowHeight};
 }
 
 std::string OptionsScreen::RowLabel(int row, const FrontendSettings& s) const {
     if (row < 0 || row >= rowCount()) return {};
-    const Row& r = rows_[static_cast<std::size_t>(row)];
+    const Row& r = RowAt(row);
     switch (r.kind) {
     case Row::Kind::Fullscreen:
         return "Fullscreen: " + OnOff(s.fullscreen);
@@ -105,6 +150,10 @@ std::string OptionsScreen::RowLabel(int row, const FrontendSettings& s) const {
         return "Colour-blind palette: " + (s.palette.empty() ? std::string("Off") : s.palette);
     case Row::Kind::Mute:
         return "Mute: " + OnOff(s.mute);
+    case Row::Kind::ReduceMotion:
+        return "Reduce motion: " + OnOff(s.reduceMotion);
+    case Row::Kind::Vibration:
+        return "Vibration: " + OnOff(s.vibration);
     case Row::Kind::Reset:
         return "Reset the bindings";
     case Row::Kind::Close:
@@ -121,7 +170,7 @@ std::string OptionsScreen::RowLabel(int row, const FrontendSettings& s) const {
 }
 
 OptionsScreen::Effect OptionsScreen::Change(int row, FrontendSettings& s) {
-    switch (rows_[static_cast<std::size_t>(row)].kind) {
+    switch (RowAt(row).kind) {
     case Row::Kind::Fullscreen:
         s.fullscreen = !s.fullscreen;
         return Effect::Fullscreen;
@@ -139,6 +188,12 @@ OptionsScreen::Effect OptionsScreen::Change(int row, FrontendSettings& s) {
     case Row::Kind::Mute:
         s.mute = !s.mute;
         return Effect::Mute;
+    case Row::Kind::ReduceMotion:
+        s.reduceMotion = !s.reduceMotion;
+        return Effect::ReduceMotion;
+    case Row::Kind::Vibration:
+        s.vibration = !s.vibration;
+        return Effect::Vibration;
     case Row::Kind::Reset:
         s.bindings = FrontendSettings::DefaultBindings();
         return Effect::Bindings;
@@ -154,11 +209,13 @@ OptionsScreen::Effect OptionsScreen::Change(int row, FrontendSettings& s) {
 
 OptionsScreen::Effect OptionsScreen::Key(const std::string& name, FrontendSettings& s) {
     if (!open_) return Effect::None;
+    // A key in hand: the bindings' rows come back.
+    SetTouchFirst(false);
     const int rows = rowCount();
     if (capturing_) {
         capturing_ = false;
         if (name == "Escape") return Effect::None;
-        Binding& b = s.binding(rows_[static_cast<std::size_t>(selected_)].action);
+        Binding& b = s.binding(RowAt(selected_).action);
         // Backspace clears the row: an action may be left to the pad or the pointer.
         if (name == "Backspace")
             b.keys.clear();
@@ -178,6 +235,7 @@ OptionsScreen::Effect OptionsScreen::Key(const std::string& name, FrontendSettin
 
 OptionsScreen::Effect OptionsScreen::Pad(const std::string& button, FrontendSettings& s) {
     if (!open_ || capturing_) return Effect::None;
+    SetTouchFirst(false);
     if (button == "dpup") return Key("Up", s);
     if (button == "dpdown") return Key("Down", s);
     if (button == "a") return Key("Return", s);
@@ -219,11 +277,11 @@ void OptionsScreen::AppendTo(platform::DrawList& list, const platform::SpriteBan
         const platform::CanvasRect r = RowRect(row);
         const bool sel = row == selected_;
         if (sel) AddQuad(list, white, r, {1.0f, 1.0f, 1.0f, 0.18f});
-        AddText(
-            list, RowLabel(row, s), {r.x + 12.0f, r.y, r.w - 24.0f, r.h}, kTextSize,
-            sel ? kHighlight
-                : (rows_[static_cast<std::size_t>(row)].kind == Row::Kind::Binding ? kDim : kText),
-            platform::TextAlign::Left);
+        if (touch_) AddQuad(list, white, r, {1.0f, 1.0f, 1.0f, 0.1f}); // a thumb's target
+        AddText(list, RowLabel(row, s), {r.x + 12.0f, r.y, r.w - 24.0f, r.h},
+                touch_ ? kTouchTextSize : kTextSize,
+                sel ? kHighlight : (RowAt(row).kind == Row::Kind::Binding ? kDim : kText),
+                touch_ ? platform::TextAlign::Center : platform::TextAlign::Left);
     }
 }
 

@@ -19,7 +19,17 @@ namespace frontend {
 class OptionsScreen {
   public:
     // What a change asks of the front end.
-    enum class Effect { None, Fullscreen, IntegerScale, Palette, Mute, Bindings, Close };
+    enum class Effect {
+        None,
+        Fullscreen,
+        IntegerScale,
+        Palette,
+        Mute,
+        Bindings,
+        Close,
+        ReduceMotion,
+        Vibration
+    };
 
     // The palette variants the colour-blind row cycles through ("" first).
     static const std::vector<std::string>& Palettes();
@@ -30,6 +40,11 @@ class OptionsScreen {
     explicit OptionsScreen(const std::vector<Action>& actions = AllActions());
 
     bool open() const { return open_; }
+    // Laid out for a finger (a phone): Close first, large rows (at least 88 canvas px),
+    // and no rows of key and pad bindings until a key or a pad button is used, which
+    // brings the full screen back. Kept until changed.
+    void SetTouchFirst(bool touch);
+    bool touchFirst() const { return touch_; }
     void Open();
     void Close() { open_ = false, capturing_ = false; }
     // Waiting for a key to bind to the selected row.
@@ -48,7 +63,7 @@ class OptionsScreen {
                   const FrontendSettings& settings) const;
 
     int selected() const { return selected_; }
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(shown_.size()); }
     // What the row says now, as drawn.
     std::string RowLabel(int row, const FrontendSettings& settings) const;
     // Where the row is on the canvas (pixels, y down).
@@ -56,14 +71,28 @@ class OptionsScreen {
 
   private:
     struct Row {
-        enum class Kind { Fullscreen, IntegerScale, Palette, Mute, Binding, Reset, Close };
+        enum class Kind {
+            Fullscreen,
+            IntegerScale,
+            Palette,
+            Mute,
+            ReduceMotion,
+            Vibration,
+            Binding,
+            Reset,
+            Close
+        };
         Kind kind;
         Action action = Action::Count;
     };
     platform::CanvasRect Panel() const;
     Effect Change(int row, FrontendSettings& settings);
+    const Row& RowAt(int row) const { return all_[shown_[static_cast<std::size_t>(row)]]; }
+    void Arrange();
 
-    std::vector<Row> rows_;
+    std::vector<Row> all_;
+    std::vector<std::size_t> shown_; // the rows of `all_` on screen, in order
+    bool touch_ = false;
     bool open_ = false;
     bool capturing_ = false;
     int selected_ = 0;

@@ -332,6 +332,7 @@ bool Desktop::Start() {
         Warn(error + "; playing without sound");
     }
     input_.SetSettings(&settings_);
+    engine_.SetReduceMotion(settings_.reduceMotion);
     // The banner strip keeps presses off the buttons beneath it.
     engine_.ui().SetAdOverlay(&ads_);
     return true;
@@ -400,6 +401,10 @@ void Desktop::ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
     case E::Bindings:
         break;
     case E::Close:
+    case E::Vibration: // a desktop has nothing to vibrate
+        break;
+    case E::ReduceMotion:
+        engine_.SetReduceMotion(settings_.reduceMotion);
         break;
     }
     SaveSettings();
@@ -573,6 +578,7 @@ bool Desktop::PumpEvents(bool scripted) {
             const bool inside = CanvasPointOf(e.tfinger.x * static_cast<float>(ww),
                                               e.tfinger.y * static_cast<float>(wh), cx, cy);
             if (e.type == SDL_FINGERDOWN) {
+                options_screen_.SetTouchFirst(true);
                 if (options_screen_.open())
                     ApplyOptionsEffect(options_screen_.Press(cx, cy, settings_));
                 else if (ads_.showing()) {

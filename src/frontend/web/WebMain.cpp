@@ -22,6 +22,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LoadError.h"
+#include "platform/render/Animator.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteBank.h"
 #include "platform/store/SettingsStore.h"
@@ -104,6 +105,7 @@ struct WebApp {
     std::unique_ptr<frontend::ReplayRecorder> recorder;
     std::string replayScene; // the scene of the run whose replay was kept last
     bool replayLink = false; // the download link is shown
+    std::pair<std::uint64_t, double> lastShake{0, -1.0}; // the camera shake last felt
     double lastTime = -1.0;
     bool away = false; // hidden or without focus
     // The cost of the last frame's own work (engine frame, draw list, drawing), ms.
@@ -209,6 +211,10 @@ void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) {
         break;
     case E::Bindings:
     case E::Close:
+    case E::Vibration:
+        break;
+    case E::ReduceMotion:
+        engine().SetReduceMotion(app->settings.reduceMotion);
         break;
     }
     SaveSettings();
@@ -259,6 +265,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         if (!t.isChanged) continue;
         const platform::Vec2 at = ToCanvas(t.targetX, t.targetY);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            app->options.SetTouchFirst(true); // a finger: the options laid out for it
             if (!OptionsTakePress(at)) app->input.FingerDown(t.identifier, at.x, at.y);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
             app->input.FingerMove(t.identifier, at.x, at.y);
@@ -411,6 +418,23 @@ void LaterWork() {
         Warn(e.message);
 }
 
+// clang-format off
+EM_JS(void, fl_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(ms); });
+// clang-format on
+
+// A hit shakes the camera: a short vibration goes with it, where the phone and the
+// browser allow one and the player has not turned it off.
+void VibrateOnHit() {
+    const platform::ObjectRef camera = engine().FindWithTag("MainCamera");
+    const platform::Animator* animator =
+        camera ? camera.get()->GetComponent<platform::Animator>() : nullptr;
+    if (animator == nullptr || animator->lastTriggerTime() < 0.0) return;
+    const std::pair<std::uint64_t, double> shake{camera.get()->id(), animator->lastTriggerTime()};
+    if (shake == app->lastShake) return;
+    app->lastShake = shake;
+    if (app->settings.vibration) fl_vibrate(40);
+}
+
 // One frame of the game and its picture: the engine frame, the draw list, the drawing.
 void RunFrame(double dt) {
     LaterWork();
@@ -420,6 +444,7 @@ void RunFrame(double dt) {
         eng.store().Save();
         app->loop->Draw();
     }
+    VibrateOnHit();
     // The last run's download link, over its end screen: the scene of the kept replay,
     // with its character gone.
     const bool link = !app->replayScene.empty() && eng.sceneName() == app->replayScene &&
@@ -538,6 +563,15 @@ EMSCRIPTEN_KEEPALIVE const char* fivelanes_frontend() {
     return app->snapshot.c_str();
 }
 
+// The phone turned: upright, the page shows its "turn your phone" screen and a run in
+// progress pauses, as when the page goes away; turned back, the game comes back paused.
+EMSCRIPTEN_KEEPALIVE void fivelanes_page_turned(int upright) {
+    if (upright != 0)
+        GoAway();
+    else
+        ComeBack();
+}
+
 // The page is being left (pagehide): save now, the tab may be gone in a moment.
 EMSCRIPTEN_KEEPALIVE void fivelanes_page_hidden() {
     GoAway();
@@ -576,6 +610,7 @@ int main() {
 
     app->settings = frontend::LoadFrontendSettings(app->files, kSettingsName, Warn);
     app->input.SetSettings(&app->settings);
+    eng.SetReduceMotion(app->settings.reduceMotion);
     // Every run played here is kept beside the store, for its download link.
     app->recorder =
         std::make_unique<frontend::ReplayRecorder>(eng, [](const frontend::Replay& run) {

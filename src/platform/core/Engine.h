@@ -199,6 +199,10 @@ class Engine {
     // says otherwise.
     bool HostOffers(std::string_view service) const { return service != "quit" || canQuit_; }
     void SetCanQuit(bool can) { canQuit_ = can; }
+    // The player asked for less motion: the camera does not shake and nothing flashes.
+    // How the world is drawn only; the game's state and its replays are the same.
+    bool reduceMotion() const { return reduceMotion_; }
+    void SetReduceMotion(bool on) { reduceMotion_ = on; }
     // Requests of the scene for the front end's own screens (a button's hostRequest),
     // oldest first; taking them clears them. The headless runner only records them.
     void RequestHost(const std::string& what);
@@ -327,6 +331,7 @@ class Engine {
     std::shared_ptr<AddressOpener> opener_;
     std::function<void(const std::string&)> logSink_;
     bool canQuit_ = true;
+    bool reduceMotion_ = false;
     bool quit_ = false;
     std::vector<std::string> hostRequests_;
     std::vector<std::string> log_;

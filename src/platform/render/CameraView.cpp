@@ -56,7 +56,9 @@ CameraView MainCameraView(const Engine& engine) {
     view.found = true;
     view.halfHeight = camera->size;
     const Vec3 p = object->position();
-    view.shake = ShakeOffset(*camera, object->GetComponent<Animator>(), engine.levelTimeExact());
+    if (!engine.reduceMotion())
+        view.shake =
+            ShakeOffset(*camera, object->GetComponent<Animator>(), engine.levelTimeExact());
     view.centre = {p.x + view.shake.x, p.y + view.shake.y};
     return view;
 }

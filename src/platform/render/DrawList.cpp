@@ -86,7 +86,7 @@ void CoverEdgesThroughShake(CanvasRect& dest, const CameraView& view, float ppu,
 }
 
 void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& view,
-                    const GameObject& object, const SpriteRenderer& r, double now) {
+                    const GameObject& object, const SpriteRenderer& r, double now, bool stillness) {
     const int index = sprites.Find(r.sprite);
     if (index < 0) return;
     const SpriteSheet& sheet = sprites.Get(index);
@@ -118,7 +118,7 @@ void AddWorldSprite(DrawList& out, const SpriteBank& sprites, const CameraView& 
     if (view.shake.x != 0.0f || view.shake.y != 0.0f)
         CoverEdgesThroughShake(dest, view, ppu, !repeats);
 
-    const int sprite = Flashing(r, now) && sheet.flash >= 0 ? sheet.flash : index;
+    const int sprite = !stillness && Flashing(r, now) && sheet.flash >= 0 ? sheet.flash : index;
     const int frame = sheet.FrameAt(now);
     auto place = [&](DrawItem& item, const CanvasRect& where) {
         item.sprite = sprite;
@@ -299,7 +299,8 @@ void BuildDrawList(Engine& engine, const SpriteBank& sprites, const SimulatedAds
               });
     for (const auto& p : out.pendingWorld)
         AddWorldSprite(out, sprites, view, *p.object,
-                       *static_cast<const SpriteRenderer*>(p.component), now);
+                       *static_cast<const SpriteRenderer*>(p.component), now,
+                       engine.reduceMotion());
     out.worldEnd = out.items.size();
     for (const auto& p : out.pendingUi)
         AddUiObject(out, sprites, types, engine.ui(), *p.object, p.rect);
