@@ -241,3 +241,48 @@ TEST(Playing, ScriptsPressKeysAndPadButtonsThroughTheBindings) {
 }
 
 } // namespace
+
+namespace {
+
+// The first minutes of a new player, by taps and keys only: the splash, the tutorial
+// played by keys to its end, the menu, Level 1 by keys, pause and resume, a death, the
+// death screen's restart, another death, and the menu's board showing the best.
+TEST(Playing, TheFirstMinutesOfANewPlayer) {
+    ShippedGame game;
+    game.Launch();
+    ASSERT_TRUE(game.RunUntilScene("First", 5.0)) << "the splash opens the tutorial";
+    // The tutorial restarts on each death; keys dodge its hazards until its finish.
+    for (int attempt = 0; attempt < 6 && game.engine().sceneName() == "First"; ++attempt) {
+        while (game.engine().sceneName() == "First" && game.DodgeFor(1.0)) {
+        }
+        game.Frames(2);
+    }
+    ASSERT_TRUE(game.RunUntilScene("Menu", 5.0)) << "the tutorial ends in the menu";
+    EXPECT_EQ(game.store().GetInt("ShoweFirst"), 1);
+    game.Frames(2);
+    ASSERT_TRUE(game.TapText("Level 1"));
+    ASSERT_TRUE(game.RunUntilScene("Level1", 3.0));
+    game.Frames(5);
+    const float lane = *game.CharacterY();
+    game.Key("W");
+    game.Seconds(0.5);
+    EXPECT_NEAR(*game.CharacterY(), lane + 0.5f, 0.01f);
+    game.Key("Escape");
+    EXPECT_TRUE(game.Shows("Paused"));
+    game.Key("Escape"); // the Play button's shortcut
+    EXPECT_FALSE(game.Shows("Paused"));
+    while (game.CharacterY()) // it stands until the hazards get it
+        game.Frame();
+    game.Seconds(1.0);
+    const int best = game.store().GetInt("Score1");
+    ASSERT_TRUE(game.TapText("Restart"));
+    ASSERT_TRUE(game.CharacterY().has_value());
+    game.Seconds(5.0);
+    ASSERT_TRUE(game.TapTarget("PauseButton"));
+    ASSERT_TRUE(game.TapText("Menu"));
+    ASSERT_TRUE(game.RunUntilScene("Menu", 2.0));
+    game.Frames(2);
+    EXPECT_EQ(ShownBest(game, 1), std::to_string(best));
+}
+
+} // namespace
