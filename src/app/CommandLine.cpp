@@ -19,39 +19,26 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-bool ParseSeed(std::string_view text, std::uint64_t& seed) {
-    if (text.empty() || text.size() > 20) return false;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return false;
-        value = value * 10 + digit;
-    }
-    seed = value;
-    return true;
-}
-
 void AddRunOptions(CLI::App& app, RunOptions& options) {
     app.add_flag("--headless", options.headless,
                  "Run SCRIPT with the fixed-step runner instead of opening a window");
     app.add_option("--data-dir", options.dataDir,
                    "Folder of the settings store (default: $XDG_DATA_HOME/fivelanes)")
         ->type_name("DIR");
-    // As text, read by ParseSeed: CLI11 would take "-1" as the largest seed, cap longer
+    // As text, read by frontend::ParseSeed: CLI11 would take "-1" as the largest seed, cap longer
     // numbers without a word and read a leading 0 as octal.
     app.add_option_function<std::string>(
            "--seed",
            [&options](const std::string& text) {
                std::uint64_t seed = 0;
-               if (ParseSeed(text, seed)) options.seed = seed;
+               if (frontend::ParseSeed(text, seed)) options.seed = seed;
            },
            "Seed of the random generator")
         ->type_name("N")
         ->check(CLI::Validator(
             [](std::string& text) {
                 std::uint64_t seed = 0;
-                return ParseSeed(text, seed)
+                return frontend::ParseSeed(text, seed)
                            ? std::string()
                            : std::string("expected a whole number from 0 to 18446744073709551615");
             },

@@ -30,10 +30,6 @@ struct RunOptions {
     std::string replay;
 };
 
-// A seed as the command line writes it: decimal digits only, leading zeros read as
-// decimal too (010 is ten), from 0 to 18446744073709551615. False for anything else.
-bool ParseSeed(std::string_view text, std::uint64_t& seed);
-
 // --headless, --data-dir, --seed, --assets, --offline, SCRIPT and --replay, into `options`.
 void AddRunOptions(CLI::App& app, RunOptions& options);
 

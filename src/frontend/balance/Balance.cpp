@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -258,13 +257,11 @@ int RunAll(BalanceOptions options) {
     return 0;
 }
 
-// A seed is a whole number from 0 to 2^64 - 1, in decimal: anything else would quietly
-// wrap or saturate into the seed of other runs.
+// A seed is a whole number from 0 to 2^64 - 1, in decimal, as on the game's own command
+// line: anything else would quietly wrap or saturate into the seed of other runs.
 std::uint64_t SeedOption(const std::string& text, const char* option) {
     std::uint64_t seed = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-    if (text.empty() || ec != std::errc() || ptr != end)
+    if (!frontend::ParseSeed(text, seed))
         throw CLI::ValidationError(option, "takes a whole number from 0 to 18446744073709551615, "
                                            "not '" +
                                                text + "'");

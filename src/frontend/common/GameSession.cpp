@@ -5,7 +5,18 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/scene/PlatformComponents.h"
 
+#include <charconv>
+
 namespace frontend {
+
+bool ParseSeed(std::string_view text, std::uint64_t& seed) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return false;
+    seed = value;
+    return true;
+}
 
 namespace {
 

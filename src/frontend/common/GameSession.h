@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,11 @@ class AssetLibrary;
 }
 
 namespace frontend {
+
+// A seed as every command line writes it (the window's, the wasm runner's, the balance
+// tool's): decimal digits only, leading zeros read as decimal too (010 is ten), from 0 to
+// 18446744073709551615. False, leaving `seed` as it was, for anything else.
+bool ParseSeed(std::string_view text, std::uint64_t& seed);
 
 struct BootOptions {
     // Overlays looked up before `builtInAssets`, the first given first.
