@@ -108,11 +108,20 @@ int CheckReplay(const RunOptions& options, const fs::path& builtInAssets) {
     return result.matches ? 0 : 1;
 }
 
-int RunScript(platform::Engine& engine, const std::string& script, const std::string& record) {
+int RunScript(platform::Engine& engine, const std::string& script, const std::string& record,
+              const std::filesystem::path& keepIn) {
     std::optional<frontend::Replay> lastRun;
     std::optional<frontend::ReplayRecorder> recorder;
-    if (!record.empty())
-        recorder.emplace(engine, [&lastRun](const frontend::Replay& r) { lastRun = r; });
+    bool kept = true;
+    if (!record.empty() || !keepIn.empty())
+        recorder.emplace(engine, [&](const frontend::Replay& r) {
+            lastRun = r;
+            std::string error;
+            if (!keepIn.empty() && !frontend::SaveRunReplay(keepIn, r, error)) {
+                std::cerr << "fivelanes: cannot keep the run's replay: " << error << "\n";
+                kept = false;
+            }
+        });
     // Keys and pad buttons as a window hands them over, by the default bindings.
     const frontend::FrontendSettings keySettings;
     frontend::FrontendInput keyInput;
@@ -127,7 +136,10 @@ int RunScript(platform::Engine& engine, const std::string& script, const std::st
     }
     if (recorder) {
         recorder->Finish();
-        if (!lastRun) {
+        if (!kept) status = 1;
+        if (record.empty()) {
+            // Only kept in the data folder.
+        } else if (!lastRun) {
             std::cerr << "fivelanes: the script played no run to record\n";
             status = 1;
         } else if (const std::string error =

@@ -54,6 +54,8 @@ int CheckReplay(const RunOptions& options, const std::filesystem::path& builtInA
 
 // The scenario script on the engine, with the runner's `press` and `draw`; with `record`,
 // the replay of the script's last run written to that file. The exit status.
-int RunScript(platform::Engine& engine, const std::string& script, const std::string& record = {});
+// With `keepIn`, every run's replay is kept in its replays/ folder, as the window keeps them.
+int RunScript(platform::Engine& engine, const std::string& script, const std::string& record = {},
+              const std::filesystem::path& keepIn = {});
 
 } // namespace app

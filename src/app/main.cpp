@@ -37,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     app::RunOptions run;
     std::string record;
+    bool keepReplays = false;
     // The desktop window's.
     std::string renderer = "auto";
     std::string window;
@@ -70,6 +71,9 @@ void AddDesktopOptions(CLI::App& app, Options& opt) {
     app.add_option("--record", opt.record,
                    "With --headless: write the replay of the script's last run to FILE")
         ->type_name("FILE");
+    app.add_flag("--keep-replays", opt.keepReplays,
+                 "With --headless: keep every run's replay in the data folder's replays/, as "
+                 "the window does (the last ten)");
     // The desktop window's options.
     app.add_option("--renderer", opt.renderer,
                    "auto: the accelerated renderer where a driver exists, else software")
@@ -102,6 +106,8 @@ int CheckCombinations(Options& opt) {
         if (const int status = app::CheckScriptFile(run.script); status >= 0) return status;
     }
     if (!opt.record.empty() && !run.headless) return app::Usage("--record goes with --headless");
+    if (opt.keepReplays && (!run.headless || run.dataDir.empty()))
+        return app::Usage("--keep-replays goes with --headless and --data-dir");
 #if defined(FIVELANES_HAVE_SDL)
     if (!opt.window.empty() &&
         !desktop::ParseWindowSize(opt.window, opt.windowWidth, opt.windowHeight))
@@ -134,9 +140,11 @@ frontend::BootOptions DesktopBoot(const Options& opt) {
 
 // --headless SCRIPT.
 int HeadlessMode(const Options& opt) {
-    frontend::GameSession session(DesktopBoot(opt));
+    const frontend::BootOptions boot = DesktopBoot(opt);
+    frontend::GameSession session(boot);
     platform::Engine& engine = session.engine();
-    const int status = app::RunScript(engine, opt.run.script, opt.record);
+    const int status = app::RunScript(engine, opt.run.script, opt.record,
+                                      opt.keepReplays ? boot.dataDir : fs::path());
     engine.store().Save();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "frontend/common/Replay.h"
 #include "frontend/common/GameSession.h"
+#include "frontend/headless/ScenarioRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,99 @@ Replay RecordRun(int maxFrames = 3000) {
     return run.value_or(Replay{});
 }
 
+// Every frame's time, repeats spelled out.
+std::vector<double> FrameTimes(const Replay& r) {
+    std::vector<double> out;
+    for (const auto& f : r.frames)
+        out.insert(out.end(), 1 + f.repeat, f.dt);
+    return out;
+}
+
+// Every run of one session of play, recorded as the front ends keep them.
+std::vector<Replay> RecordSession(const std::filesystem::path& script) {
+    frontend::GameSession session(GameAssets());
+    std::vector<Replay> runs;
+    frontend::ReplayRecorder recorder(session.engine(),
+                                      [&runs](const Replay& r) { runs.push_back(r); });
+    headless::ScenarioRunner runner(session.engine());
+    EXPECT_TRUE(runner.RunFile(script)) << runner.error();
+    recorder.Finish();
+    return runs;
+}
+
+// A restart from the death screen, the automatic restart, home then play from the menu
+// after a purchase, a revive through the rewarded ad: each later run starts from what
+// the earlier ones left (the ads' handles, the store, the generator), and each plays
+// back to its recorded state through its file.
+TEST(Replay, EveryRunOfASessionPlaysBack) {
+    const auto runs =
+        RecordSession(std::filesystem::path(FIVELANES_TEST_DIR) / ".." / "wasm" /
+                      "session_runs.scenario");
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0].ads.next, 1u);
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        EXPECT_GT(runs[i].ads.next, runs[i - 1].ads.next) << "run " << i + 1;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Replay read;
+        std::string error;
+        ASSERT_TRUE(frontend::ParseReplay(frontend::WriteReplay(runs[i]), read, error)) << error;
+        EXPECT_EQ(read, runs[i]);
+        frontend::GameSession fresh(GameAssets());
+        const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), read);
+        EXPECT_TRUE(result.matches) << "run " << i + 1 << ": " << result.message;
+        EXPECT_EQ(result.frames, runs[i].FrameCount()) << "run " << i + 1;
+    }
+}
+
+// The starting lines are the file's own claim: changed, the file says so, and no level
+// is blamed. A file of version 1 (no start line, no ads) still reads and plays.
+TEST(Replay, ChangedStartingLinesAreNamedAndOldFilesStillPlay) {
+    const Replay run = RecordRun(300);
+    const std::string text = frontend::WriteReplay(run);
+    const auto lineOf = [&](const std::string& word) {
+        const std::size_t at = text.find("\n" + word + " ") + 1;
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string random = lineOf("random");
+    const std::string store = lineOf("store");
+    const struct {
+        const char* name;
+        std::string from, to;
+    } changes[] = {
+        {"random", random, random.substr(0, random.size() - 1) + "9"},
+        {"store", store, "store {\"ints\":{\"MoneyGold\":8},\"floats\":{}}"},
+    };
+    for (const auto& c : changes) {
+        std::string changed = text;
+        changed.replace(changed.find(c.from), c.from.size(), c.to);
+        Replay read;
+        std::string error;
+        ASSERT_TRUE(frontend::ParseReplay(changed, read, error)) << c.name << ": " << error;
+        frontend::GameSession fresh(GameAssets());
+        const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), read);
+        EXPECT_FALSE(result.matches) << c.name;
+        EXPECT_NE(result.message.find("does not match its own start state"), std::string::npos)
+            << c.name << ": " << result.message;
+    }
+
+    std::string old = text;
+    old.replace(old.find("fivelanes-replay 2"), 18, "fivelanes-replay 1");
+    const std::string start = lineOf("start") + "\n";
+    old.erase(old.find(start), start.size());
+    Replay read;
+    std::string error;
+    ASSERT_TRUE(frontend::ParseReplay(old, read, error)) << error;
+    EXPECT_FALSE(read.startHash);
+    frontend::GameSession fresh(GameAssets());
+    const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), read);
+    EXPECT_TRUE(result.matches) << result.message;
+}
+
 TEST(Replay, ARecordedRunPlaysBackToTheSameStateThroughItsFile) {
     const Replay run = RecordRun();
     EXPECT_EQ(run.scene, "Level1");
     EXPECT_EQ(run.ints.at("MoneyGold"), 7);
-    ASSERT_GT(run.frames.size(), 120u);
+    ASSERT_GT(run.FrameCount(), 120u);
     EXPECT_FALSE(run.trail.empty());
 
     const std::string text = frontend::WriteReplay(run);
@@ -66,7 +155,7 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameStateThroughItsFile) {
     frontend::GameSession fresh(GameAssets());
     const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), read);
     EXPECT_TRUE(result.matches) << result.message;
-    EXPECT_EQ(result.frames, run.frames.size());
+    EXPECT_EQ(result.frames, run.FrameCount());
     EXPECT_EQ(result.message, "replay matches");
 }
 
@@ -80,9 +169,7 @@ TEST(Replay, EachFrameSeesTheFileFramesInOrderAndMayStopIt) {
         return true;
     });
     EXPECT_TRUE(whole.matches) << whole.message;
-    ASSERT_EQ(seen.size(), run.frames.size());
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i], run.frames[i].dt) << i;
+    EXPECT_EQ(seen, FrameTimes(run));
 
     frontend::GameSession some(GameAssets());
     std::size_t frames = 0;
@@ -91,7 +178,7 @@ TEST(Replay, EachFrameSeesTheFileFramesInOrderAndMayStopIt) {
     EXPECT_FALSE(cut.matches);
     EXPECT_TRUE(cut.stopped);
     EXPECT_EQ(cut.frames, 150u);
-    EXPECT_NE(cut.message.find("stopped after frame 150 of " + std::to_string(run.frames.size()) +
+    EXPECT_NE(cut.message.find("stopped after frame 150 of " + std::to_string(run.FrameCount()) +
                                ": the state was the recorded one up to frame 120"),
               std::string::npos)
         << cut.message;
@@ -124,7 +211,7 @@ TEST(Replay, ADifferenceOnlyInAFieldIsCaughtAtTheEnd) {
     frontend::GameSession fresh(GameAssets());
     const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), run);
     EXPECT_FALSE(result.matches);
-    EXPECT_EQ(result.frames, run.frames.size());
+    EXPECT_EQ(result.frames, run.FrameCount());
     EXPECT_NE(result.message.find("after the last frame"), std::string::npos) << result.message;
 }
 
@@ -138,7 +225,21 @@ TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
     } cases[] = {
         {"empty", "", "empty file"},
         {"foreign", "PK\x03\x04 zip\n", "line 1: not a Five Lanes replay"},
-        {"newer version", "fivelanes-replay 2\n", "replay version 2 is not supported"},
+        {"newer version", "fivelanes-replay 3\n", "replay version 3 is not supported"},
+        // What a file claims costs no more than the file: frames that no hash checks are
+        // not played, and numbers a float cannot hold are refused where they stand.
+        {"frames without a hash", head + "d 0.02\nf 99999999\nend 99999999 0000000000000000\n",
+         "line 6: more than 60 frames without a hash (h) after frame 0"},
+        {"frames without a hash after one",
+         head + "d 0.02\nf 60\nh 60 0000000000000000\nf 61\n", "line 8: more than 60 frames"},
+        {"touch beyond a float", head + "t began 1e308 2\n", "line 5: t needs a phase"},
+        {"slider beyond a float", head + "s -1e39 Panel/Volume\n", "line 5: s needs a value"},
+        {"timescale beyond a float", head + "timescale 1e300\n", "line 5: timescale needs"},
+        {"store float beyond a float",
+         "fivelanes-replay 2\nstore {\"ints\":{},\"floats\":{\"VolumeMusic\":1e308}}\n",
+         "store float VolumeMusic is beyond the range of a float"},
+        {"bad ads", head + "ads kept 0 banner loaded unit\n", "line 5: ads kept needs a handle"},
+        {"bad start", head + "start 12\n", "line 5: start needs a 16-digit hash"},
         {"cut short", head + "d 0.0166\nf 10\n", "no end line"},
         {"frames before a frame time", head + "f 3\nend 3 0000000000000000\n",
          "line 5: frames before any frame time"},

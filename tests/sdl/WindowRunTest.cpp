@@ -257,6 +257,51 @@ TEST_F(WindowRun, AReplayPlaysInTheWindowAtItsSpeedAndEndsWithTheHashCheck) {
         << Stderr();
 }
 
+// A replay's frame of a thousand seconds is waited out with the window served: SIGTERM,
+// SIGINT (and the close button, the same event) end it at once, and its sound is one
+// frame's worth, not a thousand seconds of samples.
+TEST_F(WindowRun, ALongFrameOfAReplayKeepsServingTheWindow) {
+    std::ofstream(dir / "long.replay")
+        << "fivelanes-replay 2\nscene Level1\nrandom 1 3 0\nstore {\"ints\":{},\"floats\":{}}\n"
+           "d 1000\nf 2\nend 2 0000000000000000\n";
+    for (const char* signal : {"TERM", "INT"}) {
+        const std::string cmd =
+            "cd " + Quote(dir) + " && (env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+            "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(FIVELANES_EXE) +
+            " --replay long.replay --window --renderer software 2> stderr & pid=$!; sleep 1.5; " +
+            "kill -" + signal + " $pid; wait $pid)";
+        const auto start = std::chrono::steady_clock::now();
+        const int rc = std::system(cmd.c_str());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1) << signal;
+        EXPECT_LT(seconds, 10.0) << signal;
+        EXPECT_NE(Stderr().find("the window was closed: replay stopped after frame 1 of 2"),
+                  std::string::npos)
+            << signal << ": " << Stderr();
+    }
+}
+
+// While the rewarded ad covers the window, the swipes of the script never reach the game;
+// the run's replay, which plays with no ad on screen, holds only what the game saw.
+TEST_F(WindowRun, InputEatenByAFullWindowAdIsLeftOutOfTheReplay) {
+    // The window's simulated ads load in 1.5 s and reward after 5 s on screen.
+    std::ofstream(dir / "ad.script") << "seed 3\nstore int ShoweFirst 1\nnetwork lan\n"
+                                        "load Level2\nframes 120\nclick PauseButton\n"
+                                        "click PauseScreen/Revive\nframes 2\nswipe up\n"
+                                        "swipe up\nframes 320\nexpect timeScale == 1\n"
+                                        "swipe down\nframes 30\n"
+                                        "expect objects[Player].position == [-1.5, 0, 0]\n";
+    ASSERT_EQ(RunScript(dir / "ad.script", "SDL_AUDIODRIVER=dummy"), 0) << Stderr();
+    const fs::path replay = dir / "data" / "replays" / "last.replay";
+    std::ifstream in(replay);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("\nt "), std::string::npos) << text;
+    const std::string cmd = "cd " + Quote(dir) + " && " + Quote(FIVELANES_EXE) + " --replay " +
+                            Quote(replay) + " > stdout 2> stderr";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Stderr();
+}
+
 // The coin clip's own peak, as the synthesiser renders it from the game's assets.
 float CoinPeak() {
     platform::Registry registry;

@@ -7,11 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace frontend {
 
@@ -76,24 +78,33 @@ std::string Unescape(std::string_view s) {
     return out;
 }
 
-// The store as JSON; floats JSON cannot hold go as the words "nan", "inf", "-inf".
+// The store as JSON; floats JSON cannot hold go as the words "nan", "inf", "-inf". The
+// maps are sorted already: their pairs go in as they come, with no search for each key
+// (an ordered object's insertion looks the key up first, quadratic in the keys).
 std::string StoreJson(const Replay& r) {
     nlohmann::ordered_json ints = nlohmann::ordered_json::object();
+    auto& intPairs = ints.get_ref<nlohmann::ordered_json::object_t&>();
+    intPairs.reserve(r.ints.size());
     for (const auto& [k, v] : r.ints)
-        ints[k] = v;
+        intPairs.emplace_back(k, v);
     nlohmann::ordered_json floats = nlohmann::ordered_json::object();
+    auto& floatPairs = floats.get_ref<nlohmann::ordered_json::object_t&>();
+    floatPairs.reserve(r.floats.size());
     for (const auto& [k, v] : r.floats) {
         if (std::isnan(v))
-            floats[k] = "nan";
+            floatPairs.emplace_back(k, "nan");
         else if (std::isinf(v))
-            floats[k] = v > 0 ? "inf" : "-inf";
+            floatPairs.emplace_back(k, v > 0 ? "inf" : "-inf");
         else
-            floats[k] = v;
+            floatPairs.emplace_back(k, v);
     }
-    nlohmann::ordered_json j;
-    j["ints"] = std::move(ints);
-    j["floats"] = std::move(floats);
-    return j.dump();
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    auto& top = j.get_ref<nlohmann::ordered_json::object_t&>();
+    top.emplace_back("ints", std::move(ints));
+    top.emplace_back("floats", std::move(floats));
+    // Keys come from files and may hold bytes that are not UTF-8: they go as U+FFFD
+    // rather than stop the writer (such a key cannot reach a store the game saves).
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool ReadStore(std::string_view text, Replay& r, std::string& why) {
@@ -104,8 +115,11 @@ bool ReadStore(std::string_view text, Replay& r, std::string& why) {
         return false;
     }
     for (const auto& [k, v] : j["ints"].items()) {
-        if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN ||
-            v.get<std::int64_t>() > INT32_MAX) {
+        // Unsigned first: one beyond INT64_MAX would wrap into range as a signed number.
+        if (!v.is_number_integer() ||
+            (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT32_MAX
+                                    : v.get<std::int64_t>() < INT32_MIN ||
+                                          v.get<std::int64_t>() > INT32_MAX)) {
             why = "store int " + k + " is not a 32-bit whole number";
             return false;
         }
@@ -113,7 +127,14 @@ bool ReadStore(std::string_view text, Replay& r, std::string& why) {
     }
     for (const auto& [k, v] : j["floats"].items()) {
         if (v.is_number()) {
-            r.floats[k] = v.get<float>();
+            // A finite double beyond a float's range would come back as an infinity the
+            // writer then spells as a word: refused here, as the file means no such value.
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+                why = "store float " + k + " is beyond the range of a float";
+                return false;
+            }
+            r.floats[k] = static_cast<float>(d);
         } else if (v == "nan") {
             r.floats[k] = std::nanf("");
         } else if (v == "inf" || v == "-inf") {
@@ -159,14 +180,23 @@ bool ParseDouble(std::string_view w, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-} // namespace
+// A value kept as a float: finite as a float too (1e308 is a double, not a float).
+bool ParseFloat(std::string_view w, float& out) {
+    double d = 0;
+    if (!ParseDouble(w, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
-// ---- The file -------------------------------------------------------------------------
+// Text at the end of a line, as the writer escapes it.
+void EndText(std::string& out, std::string_view text) {
+    if (!text.empty()) out += " " + Escape(text);
+    out += "\n";
+}
 
-std::string WriteReplay(const Replay& r) {
+// The starting state's lines, as written and as hashed.
+std::string StartText(const Replay& r) {
     std::string out;
-    out.reserve(4096 + r.frames.size() * 4);
-    out += std::string(kMagic) + " " + std::to_string(Replay::kVersion) + "\n";
     out += "scene " + Escape(r.scene) + "\n";
     out += "random " + std::to_string(r.random.state) + " " + std::to_string(r.random.inc) + " " +
            std::to_string(r.random.draws) + "\n";
@@ -177,18 +207,71 @@ std::string WriteReplay(const Replay& r) {
         out += "section " + name + " " + json + "\n";
     for (const auto& [name, decibels] : r.mixer)
         out += "mixer " + Escape(name) + " " + platform::ShortestDecimal(decibels) + "\n";
+    // A first run's ads (nothing made yet) write nothing, as version 1 files had it.
+    if (!(r.ads == platform::Ads::Carried{})) {
+        out += "ads next " + std::to_string(r.ads.next) + "\n";
+        for (const auto& k : r.ads.kept) {
+            out += "ads kept " + std::to_string(k.handle) + " " + platform::AdKindName(k.kind) +
+                   (k.loaded ? " loaded" : " unloaded");
+            EndText(out, k.unitId);
+        }
+        for (const auto& q : r.ads.queued) {
+            out += "ads queued " + std::to_string(q.ad) + " " + platform::AdEventName(q.type);
+            EndText(out, q.message);
+        }
+    }
+    return out;
+}
+
+std::uint64_t Fnv1a(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+} // namespace
+
+// ---- The file -------------------------------------------------------------------------
+
+std::uint64_t Replay::FrameCount() const {
+    std::uint64_t n = 0;
+    for (const auto& f : frames)
+        n += 1 + f.repeat;
+    return n;
+}
+
+std::uint64_t StartHash(const Replay& replay) {
+    return Fnv1a(StartText(replay));
+}
+
+std::string WriteReplay(const Replay& r) {
+    std::string out;
+    out.reserve(4096 + r.frames.size() * 8 + r.trail.size() * 28);
+    out += std::string(kMagic) + " " + std::to_string(Replay::kVersion) + "\n";
+    out += StartText(r);
+    if (r.startHash) out += "start " + Hex(*r.startHash) + "\n";
 
     double dt = -1.0;
-    std::uint64_t run = 0; // frames without input waiting to be written
+    std::uint64_t run = 0;    // frames waiting to be written
+    std::uint64_t played = 0; // frames written or waiting
     auto flush = [&] {
         if (run > 0) out += "f " + std::to_string(run) + "\n";
         run = 0;
     };
     std::size_t nextTrail = 0;
-    for (; nextTrail < r.trail.size() && r.trail[nextTrail].first == 0; ++nextTrail)
-        out += "h 0 " + Hex(r.trail[nextTrail].second) + "\n";
-    for (std::size_t i = 0; i < r.frames.size(); ++i) {
-        const ReplayFrame& f = r.frames[i];
+    auto hashes = [&] {
+        // Only hashes in order and within the frames can be written; others are dropped.
+        for (; nextTrail < r.trail.size() && r.trail[nextTrail].first <= played; ++nextTrail) {
+            if (r.trail[nextTrail].first < played) continue;
+            flush();
+            out += "h " + std::to_string(played) + " " + Hex(r.trail[nextTrail].second) + "\n";
+        }
+    };
+    hashes();
+    for (const ReplayFrame& f : r.frames) {
         if (f.dt != dt || !f.empty()) flush();
         if (f.dt != dt) {
             out += "d " + platform::ShortestDecimal(f.dt) + "\n";
@@ -203,20 +286,24 @@ std::string WriteReplay(const Replay& r) {
             out += "c " + Escape(c) + "\n";
         for (const auto& [path, value] : f.sliders)
             out += "s " + platform::ShortestDecimal(value) + " " + Escape(path) + "\n";
-        for (const auto& a : f.ads)
+        for (const auto& a : f.ads) {
             out += std::string("a ") + platform::AdKindName(a.kind) + " " +
-                   platform::AdEventName(a.type) + (a.message.empty() ? "" : " ") +
-                   Escape(a.message) + "\n";
-        ++run;
-        if (!f.empty()) flush();
-        while (nextTrail < r.trail.size() && r.trail[nextTrail].first == i + 1) {
-            flush();
-            out += "h " + std::to_string(i + 1) + " " + Hex(r.trail[nextTrail].second) + "\n";
-            ++nextTrail;
+                   platform::AdEventName(a.type);
+            EndText(out, a.message);
+        }
+        // The frame and its repeats, cut where a hash stands between them.
+        for (std::uint64_t left = 1 + f.repeat; left > 0;) {
+            std::uint64_t take = left;
+            if (nextTrail < r.trail.size() && r.trail[nextTrail].first > played)
+                take = std::min(take, r.trail[nextTrail].first - played);
+            run += take;
+            played += take;
+            left -= take;
+            hashes();
         }
     }
     flush();
-    out += "end " + std::to_string(r.frames.size()) + " " + Hex(r.finalHash) + "\n";
+    out += "end " + std::to_string(played) + " " + Hex(r.finalHash) + "\n";
     return out;
 }
 
@@ -232,6 +319,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
         error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
     };
+    std::uint64_t frames = 0;   // played, repeats counted
+    std::uint64_t hashedAt = 0; // the last hash's frame (the start counts as one)
 
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -246,9 +335,9 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
             std::uint64_t version = 0;
             if (!ParseU64(Word(rest), version) || !rest.empty())
                 return fail("the replay's version is missing");
-            if (version != Replay::kVersion)
+            if (version < 1 || version > Replay::kVersion)
                 return fail("replay version " + std::to_string(version) +
-                            " is not supported (this build reads version " +
+                            " is not supported (this build reads versions 1 to " +
                             std::to_string(Replay::kVersion) + ")");
             continue;
         }
@@ -266,10 +355,45 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
                 return fail("random needs three whole numbers");
             haveRandom = true;
         } else if (cmd == "timescale") {
-            double v = 0;
-            if (!ParseDouble(Word(rest), v) || v < 0 || !rest.empty())
+            float v = 0;
+            if (!ParseFloat(Word(rest), v) || v < 0 || !rest.empty())
                 return fail("timescale needs a number of 0 or more");
-            r.timeScale = static_cast<float>(v);
+            r.timeScale = v;
+        } else if (cmd == "start") {
+            std::uint64_t hash = 0;
+            const std::string_view hex = Word(rest);
+            if (hex.size() != 16 || !ParseU64(hex, hash, 16) || !rest.empty())
+                return fail("start needs a 16-digit hash");
+            r.startHash = hash;
+        } else if (cmd == "ads") {
+            const std::string_view what = Word(rest);
+            std::uint64_t n = 0;
+            if (what == "next") {
+                if (!ParseU64(Word(rest), n) || n == 0 || n > UINT32_MAX || !rest.empty())
+                    return fail("ads next needs the next ad handle");
+                r.ads.next = static_cast<platform::AdHandle>(n);
+            } else if (what == "kept") {
+                platform::Ads::Carried::Kept k;
+                const bool handle = ParseU64(Word(rest), n) && n > 0 && n <= UINT32_MAX;
+                const bool kind = platform::ParseAdKind(Word(rest), k.kind);
+                const std::string_view loaded = Word(rest);
+                if (!handle || !kind || (loaded != "loaded" && loaded != "unloaded"))
+                    return fail("ads kept needs a handle, a kind, loaded or unloaded, a unit");
+                k.handle = static_cast<platform::AdHandle>(n);
+                k.loaded = loaded == "loaded";
+                k.unitId = Unescape(rest);
+                r.ads.kept.push_back(std::move(k));
+            } else if (what == "queued") {
+                platform::Ads::Carried::Queued q;
+                if (!ParseU64(Word(rest), n) || n == 0 || n > UINT32_MAX ||
+                    !platform::ParseAdEvent(Word(rest), q.type))
+                    return fail("ads queued needs a handle and an event");
+                q.ad = static_cast<platform::AdHandle>(n);
+                q.message = Unescape(rest);
+                r.ads.queued.push_back(std::move(q));
+            } else {
+                return fail("ads needs next, kept or queued");
+            }
         } else if (cmd == "network" || cmd == "n") {
             platform::Reachability net{};
             if (!ParseNetwork(Word(rest), net) || !rest.empty())
@@ -289,25 +413,23 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
             r.sections.emplace_back(name, std::string(rest));
         } else if (cmd == "mixer") {
             const std::string name = Unescape(Word(rest));
-            double v = 0;
-            if (name.empty() || !ParseDouble(Word(rest), v) || !std::isfinite(v) || !rest.empty())
+            float v = 0;
+            if (name.empty() || !ParseFloat(Word(rest), v) || !rest.empty())
                 return fail("mixer needs a parameter's name and its decibels");
-            r.mixer[name] = static_cast<float>(v);
+            r.mixer[name] = v;
         } else if (cmd == "d") {
             if (!ParseDouble(Word(rest), dt) || dt < 0 || !rest.empty())
                 return fail("d needs a frame time of 0 or more");
         } else if (cmd == "t") {
             platform::Touch t;
-            double x = 0, y = 0;
-            if (!platform::ParseTouchPhase(Word(rest), t.phase) || !ParseDouble(Word(rest), x) ||
-                !ParseDouble(Word(rest), y))
+            if (!platform::ParseTouchPhase(Word(rest), t.phase) ||
+                !ParseFloat(Word(rest), t.position.x) || !ParseFloat(Word(rest), t.position.y))
                 return fail("t needs a phase and two coordinates");
             // "key": a key's or a pad's swipe, which no button hears.
             const std::string_view mark = Word(rest);
             if ((!mark.empty() && mark != "key") || !rest.empty())
                 return fail("t takes only \"key\" after its coordinates");
             t.swipeOnly = mark == "key";
-            t.position = {static_cast<float>(x), static_cast<float>(y)};
             next.touches.push_back(t);
             haveInput = true;
         } else if (cmd == "c") {
@@ -315,10 +437,10 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
             next.clicks.push_back(Unescape(rest));
             haveInput = true;
         } else if (cmd == "s") {
-            double v = 0;
-            if (!ParseDouble(Word(rest), v) || rest.empty())
+            float v = 0;
+            if (!ParseFloat(Word(rest), v) || rest.empty())
                 return fail("s needs a value and an object path");
-            next.sliders.emplace_back(Unescape(rest), static_cast<float>(v));
+            next.sliders.emplace_back(Unescape(rest), v);
             haveInput = true;
         } else if (cmd == "a") {
             ReplayFrame::AdEvent a;
@@ -333,24 +455,35 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
             if (!ParseU64(Word(rest), n) || n == 0 || !rest.empty())
                 return fail("f needs a number of frames");
             if (dt < 0) return fail("frames before any frame time (d)");
-            if (r.frames.size() > maxFrames || n > maxFrames - r.frames.size())
+            if (frames > maxFrames || n > maxFrames - frames)
                 return fail("too many frames (at most " + std::to_string(maxFrames) + ")");
-            next.dt = dt;
-            r.frames.push_back(std::move(next));
+            // A run played is hashed every kTrailEvery frames: more frames than that
+            // without a hash would be played unchecked, at a cost the file does not pay.
+            if (frames + n - hashedAt > Replay::kTrailEvery)
+                return fail("more than " + std::to_string(Replay::kTrailEvery) +
+                            " frames without a hash (h) after frame " + std::to_string(hashedAt) +
+                            ": not a replay the game wrote");
+            frames += n;
+            if (!haveInput && !r.frames.empty() && r.frames.back().dt == dt) {
+                r.frames.back().repeat += n;
+            } else {
+                next.dt = dt;
+                next.repeat = n - 1;
+                r.frames.push_back(std::move(next));
+            }
             next = ReplayFrame{};
             haveInput = false;
-            ReplayFrame plain;
-            plain.dt = dt;
-            r.frames.insert(r.frames.end(), n - 1, plain);
         } else if (cmd == "h" || cmd == "end") {
             std::uint64_t at = 0, hash = 0;
-            const std::string_view hex = (ParseU64(Word(rest), at), Word(rest));
-            if (hex.size() != 16 || !ParseU64(hex, hash, 16) || !rest.empty())
+            const bool haveAt = ParseU64(Word(rest), at);
+            const std::string_view hex = Word(rest);
+            if (!haveAt || hex.size() != 16 || !ParseU64(hex, hash, 16) || !rest.empty())
                 return fail(std::string(cmd) + " needs a frame count and a 16-digit hash");
-            if (at != r.frames.size())
+            if (at != frames)
                 return fail(std::string(cmd) + " names frame " + std::to_string(at) + " after " +
-                            std::to_string(r.frames.size()) + " frames");
+                            std::to_string(frames) + " frames");
             if (haveInput) return fail("input with no frame after it");
+            hashedAt = frames;
             if (cmd == "h") {
                 if (!r.trail.empty() && r.trail.back().first >= at)
                     return fail("hashes out of order");
@@ -381,13 +514,8 @@ std::uint64_t StateHash(platform::Engine& engine) {
     if (auto it = snap.find("objects"); it != snap.end() && it->is_array())
         for (auto& o : *it)
             o.erase("id");
-    const std::string text = snap.dump();
-    std::uint64_t h = 14695981039346656037ULL; // FNV-1a
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
+    // Bytes that are not UTF-8 (a script's store key) hash as U+FFFD rather than throw.
+    return Fnv1a(snap.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 namespace {
@@ -452,17 +580,22 @@ void ReplayRecorder::SceneBuilding(platform::Engine& engine, const std::string& 
     // scene is built (its last frame asked for the same load), so its hash waits for
     // the next frame.
     if (state_ == State::Recording) {
+        Commit();
         closing_ = std::move(replay_);
         state_ = State::Idle;
     }
+    current_.reset();
+    played_ = 0;
+    // Everything that outlives a scene, as it stands now: a later run of the session
+    // starts from what the earlier ones left.
     Replay r;
     r.scene = name;
     r.random = engine.random().GetState();
     r.timeScale = engine.timeScale();
     for (const auto& [k, v] : engine.store().ints())
-        r.ints[k] = v;
+        r.ints.emplace_hint(r.ints.end(), k, v);
     for (const auto& [k, v] : engine.store().floats())
-        r.floats[k] = v;
+        r.floats.emplace_hint(r.floats.end(), k, v);
     for (const auto& [sectionName, fn] : engine.dumpSections())
         for (const auto& [restoreName, restore] : engine.stateRestores())
             if (restoreName == sectionName) r.sections.emplace_back(sectionName, fn(engine));
@@ -470,9 +603,22 @@ void ReplayRecorder::SceneBuilding(platform::Engine& engine, const std::string& 
     for (const auto& [k, v] : engine.mixer().parameters())
         r.mixer[k] = v;
     r.network = engine.network().reachability();
+    // The ads' handles go on counting from scene to scene, and banners outlive theirs.
+    r.ads = engine.ads().carried();
+    r.startHash = StartHash(r);
     lastNetwork_ = r.network;
     replay_ = std::move(r);
     state_ = State::Pending;
+}
+
+void ReplayRecorder::Commit() {
+    if (!current_) return;
+    ReplayFrame& f = *current_;
+    if (f.empty() && !replay_.frames.empty() && replay_.frames.back().dt == f.dt)
+        ++replay_.frames.back().repeat;
+    else
+        replay_.frames.push_back(std::move(f));
+    current_.reset();
 }
 
 void ReplayRecorder::FrameStarting(platform::Engine& engine, double realDt) {
@@ -480,17 +626,18 @@ void ReplayRecorder::FrameStarting(platform::Engine& engine, double realDt) {
     if (state_ == State::Pending)
         state_ = engine.FindWithTag("Player") ? State::Recording : State::Idle;
     if (state_ != State::Recording) return;
+    Commit();
     if (!engine.FindWithTag("Player")) {
         Close();
         return;
     }
-    const std::size_t played = replay_.frames.size();
     // The first, before any frame, tells a level that starts otherwise in this build
     // (other game data) from a run that went another way.
-    if (played % Replay::kTrailEvery == 0) replay_.trail.emplace_back(played, TrailHash(engine));
+    if (played_ % Replay::kTrailEvery == 0) replay_.trail.emplace_back(played_, TrailHash(engine));
 
     ReplayFrame f;
     f.dt = realDt;
+    // The touches as queued; the input step replaces them by what the game saw.
     f.touches = engine.pendingTouches();
     for (const auto& ref : engine.pendingClicks())
         if (const platform::GameObject* o = ref.get()) f.clicks.push_back(o->path());
@@ -500,13 +647,19 @@ void ReplayRecorder::FrameStarting(platform::Engine& engine, double realDt) {
     const platform::Reachability net = engine.network().reachability();
     if (net != lastNetwork_) f.network = net;
     lastNetwork_ = net;
-    replay_.frames.push_back(std::move(f));
+    current_ = std::move(f);
+    ++played_;
+}
+
+void ReplayRecorder::InputSeen(platform::Engine&, const std::vector<platform::Touch>& touches) {
+    // A full-window ad takes the touches before the game: the replay, which has no ad on
+    // screen, must not hand them to the game.
+    if (state_ == State::Recording && current_) current_->touches = touches;
 }
 
 void ReplayRecorder::AdDelivered(platform::Engine&, platform::AdKind kind,
                                  platform::AdEventType type, const std::string& message) {
-    if (state_ == State::Recording && !replay_.frames.empty())
-        replay_.frames.back().ads.push_back({kind, type, message});
+    if (state_ == State::Recording && current_) current_->ads.push_back({kind, type, message});
 }
 
 void ReplayRecorder::Finish() {
@@ -516,6 +669,7 @@ void ReplayRecorder::Finish() {
 }
 
 void ReplayRecorder::Close() {
+    Commit();
     replay_.finalHash = StateHash(*engine_);
     state_ = State::Idle;
     if (finished_ && !replay_.frames.empty()) finished_(replay_);
@@ -533,7 +687,8 @@ void ReplayRecorder::EmitClosing() {
 
 namespace {
 
-// Sets the recorded starting state at the moment the scene is built, as it stood then.
+// Sets the recorded starting state at the moment the scene is built, as it stood then,
+// and counts the scenes built after it while the replay plays.
 class StartState : public platform::FrameObserver {
   public:
     explicit StartState(const Replay& r) : replay_(&r) {}
@@ -541,6 +696,7 @@ class StartState : public platform::FrameObserver {
     void AdDelivered(platform::Engine&, platform::AdKind, platform::AdEventType,
                      const std::string&) override {}
     void SceneBuilding(platform::Engine& engine, const std::string&) override {
+        if (built_++ > 0) return;
         const Replay& r = *replay_;
         engine.random().SetState(r.random);
         engine.SetTimeScale(r.timeScale);
@@ -556,11 +712,21 @@ class StartState : public platform::FrameObserver {
         engine.network().SetOverride(r.network);
         for (const auto& [k, v] : r.mixer)
             engine.mixer().SetFloat(k, v);
+        engine.ads().SetCarried(r.ads);
     }
     bool ok = true;
+    int built() const { return built_; }
 
   private:
     const Replay* replay_;
+    int built_ = 0;
+};
+
+// Restores the observer that was there before, however the replay ends.
+struct ObserverScope {
+    platform::Engine& engine;
+    platform::FrameObserver* before;
+    ~ObserverScope() { engine.SetFrameObserver(before); }
 };
 
 } // namespace
@@ -568,15 +734,19 @@ class StartState : public platform::FrameObserver {
 ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
                         const std::function<bool(const ReplayFrame&)>& eachFrame) {
     ReplayResult result;
+    if (replay.startHash && *replay.startHash != StartHash(replay)) {
+        result.message = "the replay does not match its own start state: its starting lines "
+                         "(scene, random, store, ...) were changed after it was recorded";
+        return result;
+    }
     // The events list only grows, and nothing of the run's state is in it: a replay
     // does not keep it.
     engine.SetRecording(false);
     StartState start(replay);
-    platform::FrameObserver* before = engine.frameObserver();
+    const ObserverScope scope{engine, engine.frameObserver()};
     engine.SetFrameObserver(&start);
     std::vector<platform::LoadError> errors;
     const bool loaded = engine.LoadSceneNow(replay.scene, &errors);
-    engine.SetFrameObserver(before);
     if (!loaded) {
         result.message = "the replay's scene " + replay.scene + " does not load";
         for (const auto& e : errors)
@@ -598,46 +768,62 @@ ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
         }
         nextTrail = 1;
     }
+    const std::uint64_t total = replay.FrameCount();
     std::uint64_t lastGood = 0;
-    for (std::size_t i = 0; i < replay.frames.size(); ++i) {
-        const ReplayFrame& f = replay.frames[i];
-        if (f.network) engine.network().SetOverride(*f.network);
-        if (!f.touches.empty()) engine.SetTouches(f.touches);
-        for (const auto& path : f.clicks)
-            if (platform::GameObject* o = engine.FindByPath(path)) engine.QueueClick(o->ref());
-        for (const auto& [path, value] : f.sliders)
-            if (platform::GameObject* o = engine.FindByPath(path))
-                engine.QueueSliderValue(o->ref(), value);
-        for (const auto& a : f.ads)
-            if (const platform::AdHandle ad = engine.ads().Newest(a.kind); ad != 0)
-                engine.ads().Post(ad, a.type, a.message);
-        engine.Frame(f.dt);
-        const bool goOn = !eachFrame || eachFrame(f);
-        result.frames = i + 1;
-        while (nextTrail < replay.trail.size() && replay.trail[nextTrail].first == i + 1) {
-            if (TrailHash(engine) != replay.trail[nextTrail].second) {
-                result.message = "replay differs: the state after frame " + std::to_string(i + 1) +
-                                 " is not the recorded one (it was at frame " +
+    std::uint64_t played = 0;
+    for (const ReplayFrame& f : replay.frames) {
+        for (std::uint64_t k = 0; k <= f.repeat; ++k) {
+            if (k == 0) {
+                if (f.network) engine.network().SetOverride(*f.network);
+                if (!f.touches.empty()) engine.SetTouches(f.touches);
+                for (const auto& path : f.clicks)
+                    if (platform::GameObject* o = engine.FindByPath(path))
+                        engine.QueueClick(o->ref());
+                for (const auto& [path, value] : f.sliders)
+                    if (platform::GameObject* o = engine.FindByPath(path))
+                        engine.QueueSliderValue(o->ref(), value);
+                for (const auto& a : f.ads)
+                    if (const platform::AdHandle ad = engine.ads().Newest(a.kind); ad != 0)
+                        engine.ads().Post(ad, a.type, a.message);
+            }
+            engine.Frame(f.dt);
+            ++played;
+            const bool goOn = !eachFrame || eachFrame(f);
+            result.frames = played;
+            while (nextTrail < replay.trail.size() && replay.trail[nextTrail].first == played) {
+                if (TrailHash(engine) != replay.trail[nextTrail].second) {
+                    result.message = "replay differs: the state after frame " +
+                                     std::to_string(played) +
+                                     " is not the recorded one (it was at frame " +
+                                     std::to_string(lastGood) + ")";
+                    return result;
+                }
+                lastGood = played;
+                ++nextTrail;
+            }
+            if (played == total) break;
+            if (!goOn) {
+                result.stopped = true;
+                result.message = "replay stopped after frame " + std::to_string(played) + " of " +
+                                 std::to_string(total) +
+                                 ": the state was the recorded one up to frame " +
+                                 std::to_string(lastGood) + ", the rest is not checked";
+                return result;
+            }
+            // A recorded run has no frames after its end.
+            if (start.built() > 1 || !engine.FindWithTag("Player")) {
+                result.message = "replay differs: the run ended after frame " +
+                                 std::to_string(played) + " of " + std::to_string(total) +
+                                 " (the state was the recorded one up to frame " +
                                  std::to_string(lastGood) + ")";
                 return result;
             }
-            lastGood = i + 1;
-            ++nextTrail;
-        }
-        if (!goOn && i + 1 < replay.frames.size()) {
-            result.stopped = true;
-            result.message = "replay stopped after frame " + std::to_string(i + 1) + " of " +
-                             std::to_string(replay.frames.size()) +
-                             ": the state was the recorded one up to frame " +
-                             std::to_string(lastGood) + ", the rest is not checked";
-            return result;
         }
     }
     if (StateHash(engine) != replay.finalHash) {
         result.message = "replay differs: the state after the last frame (" +
-                         std::to_string(replay.frames.size()) +
-                         ") is not the recorded one (it was at frame " + std::to_string(lastGood) +
-                         ")";
+                         std::to_string(total) + ") is not the recorded one (it was at frame " +
+                         std::to_string(lastGood) + ")";
         return result;
     }
     result.matches = true;

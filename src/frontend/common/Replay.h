@@ -18,9 +18,12 @@
 
 namespace frontend {
 
-// One frame's real time and what reached the game before it.
+// One frame's real time and what reached the game before it, and how many frames of the
+// same time without input follow it: frames are kept run-length encoded, so that what a
+// file claims costs no more than the file.
 struct ReplayFrame {
     double dt = 0.0;
+    std::uint64_t repeat = 0; // plain frames of the same time after this one
     std::vector<platform::Touch> touches;
     std::vector<std::string> clicks; // object paths
     std::vector<std::pair<std::string, float>> sliders;
@@ -28,17 +31,21 @@ struct ReplayFrame {
         platform::AdKind kind = platform::AdKind::Banner;
         platform::AdEventType type = platform::AdEventType::Loaded;
         std::string message;
+        bool operator==(const AdEvent&) const = default;
     };
     std::vector<AdEvent> ads;
     std::optional<platform::Reachability> network; // set when it changed before this frame
     bool empty() const {
         return touches.empty() && clicks.empty() && sliders.empty() && ads.empty() && !network;
     }
+    bool operator==(const ReplayFrame&) const = default;
 };
 
 struct Replay {
-    static constexpr int kVersion = 1;
-    // Every this many frames the recorder notes the state's hash.
+    // Version 2 added the ads' state and the start line; version 1 files still read.
+    static constexpr int kVersion = 2;
+    // Every this many frames the recorder notes the state's hash; a file with more frames
+    // than this between two hashes is not one the game wrote.
     static constexpr std::uint64_t kTrailEvery = 60;
 
     std::string scene;
@@ -49,19 +56,31 @@ struct Replay {
     std::vector<std::pair<std::string, std::string>> sections; // long-lived state, JSON
     std::map<std::string, float> mixer; // the audio mixer's parameters (decibels)
     platform::Reachability network = platform::Reachability::LocalNetwork;
-    std::vector<ReplayFrame> frames;
+    platform::Ads::Carried ads; // handles and banners left by earlier scenes
+    // The hash of the starting state above as recorded (files of version 1 have none).
+    std::optional<std::uint64_t> startHash;
+    std::vector<ReplayFrame> frames; // each with its repeats
     std::vector<std::pair<std::uint64_t, std::uint64_t>> trail; // frames played, hash
     std::uint64_t finalHash = 0;
+
+    // Frames played, repeats counted.
+    std::uint64_t FrameCount() const;
+    bool operator==(const Replay&) const = default;
 };
 
-// The file: a line "fivelanes-replay 1", the starting state, then frames (see docs/replays.md).
+// The file: a line "fivelanes-replay 2", the starting state, then frames (see docs/replays.md).
 std::string WriteReplay(const Replay& replay);
-// False with `error` naming the line for a damaged or foreign file. A file of more than
-// `maxFrames` frames is refused before they are held: a run-length line names millions
-// in a few bytes, and a service that reads replays from anyone bounds their memory.
+// False with `error` naming the line for a damaged or foreign file. What it keeps is
+// bounded by the text's length, whatever the text claims (frames stay run-length
+// encoded); a file of more than `maxFrames` frames is refused, so that a service that
+// plays replays from anyone bounds their time as well.
 inline constexpr std::uint64_t kReplayMaxFrames = 100'000'000; // some 19 days at 60 a second
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error,
                  std::uint64_t maxFrames = kReplayMaxFrames);
+// The hash of the starting state (scene, generator, store, long-lived state, mixer,
+// network, ads) as the file writes it: the "start" line, which tells a file whose
+// starting lines were changed from a level that starts otherwise in this build.
+std::uint64_t StartHash(const Replay& replay);
 
 // The hash of the game's state: the snapshot without what belongs to the process rather
 // than the run (frame counter, object ids, log and recorded events).
@@ -87,6 +106,7 @@ class ReplayRecorder : public platform::FrameObserver {
     bool recording() const { return state_ == State::Recording; }
 
     void FrameStarting(platform::Engine& engine, double realDt) override;
+    void InputSeen(platform::Engine& engine, const std::vector<platform::Touch>& touches) override;
     void AdDelivered(platform::Engine& engine, platform::AdKind kind, platform::AdEventType type,
                      const std::string& message) override;
     void SceneBuilding(platform::Engine& engine, const std::string& name) override;
@@ -95,10 +115,14 @@ class ReplayRecorder : public platform::FrameObserver {
     enum class State { Idle, Pending, Recording };
     void Close();
     void EmitClosing();
+    // The frame being played joins the recorded ones (as a repeat of the last where it can).
+    void Commit();
     platform::Engine* engine_;
     Finished finished_;
     State state_ = State::Idle;
     Replay replay_;
+    std::optional<ReplayFrame> current_; // its ad events arrive as it runs
+    std::uint64_t played_ = 0;
     std::optional<Replay> closing_; // ended by a scene change, hashed at the next frame
     platform::Reachability lastNetwork_ = platform::Reachability::LocalNetwork;
 };
@@ -106,15 +130,17 @@ class ReplayRecorder : public platform::FrameObserver {
 struct ReplayResult {
     bool matches = false;
     bool stopped = false;     // eachFrame stopped it before its end
-    std::uint64_t frames = 0; // frames played
+    std::uint64_t frames = 0; // frames played, repeats counted
     std::string message;      // "replay matches", or where the state first differed
 };
 
 // Plays a replay on an engine whose scene it replaces (a fresh one, with the game's
 // assets and a store in memory) and checks the hash trail and the final hash.
 // `eachFrame`, when given, runs after every frame with the frame just played (the window
-// draws it and waits out its time); returning false stops the replay there, unchecked
-// past the last hash of the trail.
+// draws it and waits out its time; a repeat comes as its entry); returning false stops
+// the replay there, unchecked past the last hash of the trail. A run that ends before
+// the file's last frame (the character gone, another scene built) stops there: the rest
+// of the file is not played.
 ReplayResult PlayReplay(platform::Engine& engine, const Replay& replay,
                         const std::function<bool(const ReplayFrame&)>& eachFrame = {});
 

@@ -13,7 +13,7 @@ namespace frontend {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
+constexpr std::size_t kMaxReplayBytes = std::size_t{64} << 20;
 
 // The atomic-file writer: a fresh exclusive name beside the target, never through a link,
 // synced, then renamed over it, so a reader never sees half a file.
@@ -29,14 +29,13 @@ bool LoadReplayFile(const fs::path& file, Replay& replay, std::string& error) {
         error = file.string() + ": no such replay file";
         return false;
     }
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > kMaxReplayBytes) {
-        error = file.string() + ": " + (ec ? ec.message() : "larger than a replay can be");
-        return false;
-    }
+    // The cap holds for what is read, not for what the size said before: a file that
+    // grows while it is read stops at the cap.
     std::string text;
-    if (!platform::ReadWholeFile(file, text)) {
-        error = file.string() + ": cannot be read";
+    bool tooLarge = false;
+    if (!platform::ReadFileUpTo(file, kMaxReplayBytes, text, tooLarge)) {
+        error = file.string() + ": " +
+                (tooLarge ? "larger than a replay can be (64 MiB)" : "cannot be read");
         return false;
     }
     std::string why;

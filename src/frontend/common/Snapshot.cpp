@@ -160,12 +160,18 @@ ordered_json BuildSnapshot(platform::Engine& engine) {
     snap["levelTime"] = engine.levelTime();
     snap["timeScale"] = engine.timeScale();
 
+    // The store's maps are sorted and their keys unique: the pairs go in as they come. An
+    // ordered object's own insertion looks each key up first, quadratic in the keys.
     ordered_json ints = ordered_json::object();
+    auto& intPairs = ints.get_ref<ordered_json::object_t&>();
+    intPairs.reserve(engine.store().ints().size());
     for (const auto& [key, value] : engine.store().ints())
-        ints[key] = value;
+        intPairs.emplace_back(key, value);
     ordered_json floats = ordered_json::object();
+    auto& floatPairs = floats.get_ref<ordered_json::object_t&>();
+    floatPairs.reserve(engine.store().floats().size());
     for (const auto& [key, value] : engine.store().floats())
-        floats[key] = value;
+        floatPairs.emplace_back(key, value);
     snap["store"] = {{"ints", std::move(ints)}, {"floats", std::move(floats)}};
 
     for (const auto& [name, section] : engine.dumpSections()) {

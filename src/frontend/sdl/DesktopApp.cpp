@@ -713,11 +713,15 @@ int Desktop::RunReplay() {
             if (gDumpRequested != 0) DebugDump();
             due += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(frame.dt));
-            const Clock::time_point now = Clock::now();
-            if (now < due)
-                std::this_thread::sleep_until(due);
-            else if (now - due > std::chrono::milliseconds(250))
-                due = now;
+            // A long frame is waited out in short naps that keep serving the window: its
+            // close button, and SIGINT and SIGTERM, which SDL turns into the same event.
+            for (Clock::time_point now = Clock::now(); now < due; now = Clock::now()) {
+                std::this_thread::sleep_for(
+                    std::min<Clock::duration>(due - now, std::chrono::milliseconds(20)));
+                if (!PumpEvents(true)) return false;
+                if (gDumpRequested != 0) DebugDump();
+            }
+            if (Clock::now() - due > std::chrono::milliseconds(250)) due = Clock::now();
             return true;
         });
     if (result.stopped) {

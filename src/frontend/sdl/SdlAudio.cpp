@@ -1,6 +1,7 @@
 #include "frontend/sdl/SdlAudio.h"
 
 #include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +79,9 @@ void SdlAudio::Unlock() {
 
 void SdlAudio::PushFrame(double seconds) {
     if (device_ == 0 || !scripted_ || !(seconds > 0.0)) return;
+    // The game never plays more than this of one frame, however long the frame was: a
+    // replay's frame of a thousand seconds is not a thousand seconds of samples in memory.
+    seconds = std::min(seconds, platform::Engine::kMaxFrameTime);
     owed_ += seconds * platform::Mixer::kSampleRate;
     const auto frames = static_cast<std::size_t>(owed_);
     owed_ -= static_cast<double>(frames);

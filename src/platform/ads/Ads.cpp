@@ -170,6 +170,31 @@ void Ads::Deliver() {
     }
 }
 
+Ads::Carried Ads::carried() const {
+    Carried c;
+    c.next = next_;
+    for (const auto& [handle, ad] : ads_)
+        if (!ad.destroyed) c.kept.push_back({handle, ad.kind, ad.unitId, ad.loaded});
+    for (const auto& e : queue_)
+        c.queued.push_back({e.ad, e.type, e.message});
+    return c;
+}
+
+void Ads::SetCarried(const Carried& state) {
+    ads_.clear();
+    queue_.clear();
+    next_ = state.next;
+    for (const auto& k : state.kept) {
+        AdState& s = ads_[k.handle];
+        s.kind = k.kind;
+        s.unitId = k.unitId;
+        s.loaded = k.loaded;
+        if (k.handle >= next_) next_ = k.handle + 1;
+    }
+    for (const auto& e : state.queued)
+        queue_.push_back({e.ad, e.type, e.message});
+}
+
 void Ads::DropSceneAds() {
     for (auto it = ads_.begin(); it != ads_.end();) {
         if (it->second.kind != AdKind::Banner || it->second.destroyed)

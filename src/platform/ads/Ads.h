@@ -92,6 +92,32 @@ class Ads {
     };
     const std::map<AdHandle, AdState>& ads() const { return ads_; }
 
+    // What outlives a scene: the next handle, the banners not yet destroyed and the
+    // events waiting for them. A replay starts its scene from it; the banners come back
+    // without handlers (those of the scene that made them are gone with it).
+    struct Carried {
+        AdHandle next = 1;
+        struct Kept {
+            AdHandle handle = 0;
+            AdKind kind = AdKind::Banner;
+            std::string unitId;
+            bool loaded = false;
+            bool operator==(const Kept&) const = default;
+        };
+        std::vector<Kept> kept;
+        struct Queued {
+            AdHandle ad = 0;
+            AdEventType type = AdEventType::Loaded;
+            std::string message;
+            bool operator==(const Queued&) const = default;
+        };
+        std::vector<Queued> queued;
+        bool operator==(const Carried&) const = default;
+    };
+    Carried carried() const;
+    // Replaces every ad and queued event by these, telling the back end nothing.
+    void SetCarried(const Carried& state);
+
   private:
     AdHandle Create(AdKind kind, const std::string& unitId);
     struct Pending {

@@ -402,6 +402,7 @@ void Engine::RunInput() {
     touches_ = std::move(pendingTouches_);
     pendingTouches_.clear();
     ui_->Dispatch(*this, touches_);
+    if (observer_ != nullptr) observer_->InputSeen(*this, touches_);
 }
 
 void Engine::RunContacts() {

@@ -43,6 +43,7 @@ struct Touch {
     // A key's or a pad's swipe: it goes to the game's swipe input only and never presses
     // a button, whatever lies under the point it is made at.
     bool swipeOnly = false;
+    bool operator==(const Touch&) const = default;
 };
 
 // The words scripts and replays use for the phases: began, moved, stationary, ended,
@@ -78,6 +79,9 @@ class FrameObserver {
     // At the very start of Engine::Frame: pendingTouches() and the queued clicks and
     // slider values are what this frame's input step will publish.
     virtual void FrameStarting(Engine& engine, double realDt) = 0;
+    // In the frame's input step, after the UI took its share: the touches the game sees
+    // (none while a full-window ad covers it).
+    virtual void InputSeen(Engine& /*engine*/, const std::vector<Touch>& /*touches*/) {}
     // In the frame's ad step, before the event's handlers run.
     virtual void AdDelivered(Engine& engine, AdKind kind, AdEventType type,
                              const std::string& message) = 0;

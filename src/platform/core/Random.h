@@ -29,6 +29,7 @@ class Random {
         std::uint64_t state = 0;
         std::uint64_t inc = 0;
         std::uint64_t draws = 0;
+        bool operator==(const State&) const = default;
     };
     State GetState() const { return {state_, inc_, draws_}; }
     void SetState(const State& s) {

@@ -9,5 +9,9 @@ namespace platform {
 // The file's bytes in `out`; false when it cannot be opened or a read fails part way
 // (`out` is then empty).
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out);
+// The same, reading no more than `maxBytes` (and one byte past them, to know): a file
+// that is longer, or grows while it is read, gives false with `tooLarge` set.
+bool ReadFileUpTo(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                  bool& tooLarge);
 
 } // namespace platform
