@@ -265,17 +265,23 @@ TEST_F(WindowRun, ALongFrameOfAReplayKeepsServingTheWindow) {
         << "fivelanes-replay 2\nscene Level1\nrandom 1 3 0\nstore {\"ints\":{},\"floats\":{}}\n"
            "d 1000\nf 2\nend 2 0000000000000000\n";
     for (const char* signal : {"TERM", "INT"}) {
+        // SDL takes the signals once its window is up: until the process ends, the signal
+        // comes again every half second, for 15 s at most (a window that sleeps through
+        // the frame is then killed, and its status is not 1). A job started with & has
+        // SIGINT ignored, as a terminal's Ctrl-C has it not: back to its default first.
         const std::string cmd =
-            "cd " + Quote(dir) + " && (env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+            "cd " + Quote(dir) + " && (env --default-signal=INT SDL_VIDEODRIVER=dummy " +
+            "SDL_AUDIODRIVER=dummy " +
             "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(FIVELANES_EXE) +
-            " --replay long.replay --window --renderer software 2> stderr & pid=$!; sleep 1.5; " +
-            "kill -" + signal + " $pid; wait $pid)";
+            " --replay long.replay --window --renderer software 2> stderr & pid=$!; sleep 2; " +
+            "for i in $(seq 30); do kill -" + signal + " $pid 2> /dev/null || break; sleep 0.5; " +
+            "done; kill -KILL $pid 2> /dev/null; wait $pid)";
         const auto start = std::chrono::steady_clock::now();
         const int rc = std::system(cmd.c_str());
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1) << signal;
-        EXPECT_LT(seconds, 10.0) << signal;
+        EXPECT_LT(seconds, 20.0) << signal;
         EXPECT_NE(Stderr().find("the window was closed: replay stopped after frame 1 of 2"),
                   std::string::npos)
             << signal << ": " << Stderr();

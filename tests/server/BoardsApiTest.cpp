@@ -79,7 +79,7 @@ class BoardsApi : public ::testing::TestWithParam<std::string> {
 int ExpectedScore(const RecordedRun& run) {
     double t = 0;
     for (const auto& f : run.replay.frames)
-        t += f.dt;
+        t += f.dt * static_cast<double>(1 + f.repeat);
     return static_cast<int>(std::lround(t / 2));
 }
 
