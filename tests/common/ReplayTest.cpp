@@ -76,9 +76,8 @@ std::vector<Replay> RecordSession(const std::filesystem::path& script) {
 // the earlier ones left (the ads' handles, the store, the generator), and each plays
 // back to its recorded state through its file.
 TEST(Replay, EveryRunOfASessionPlaysBack) {
-    const auto runs =
-        RecordSession(std::filesystem::path(FIVELANES_TEST_DIR) / ".." / "wasm" /
-                      "session_runs.scenario");
+    const auto runs = RecordSession(std::filesystem::path(FIVELANES_TEST_DIR) / ".." / "wasm" /
+                                    "session_runs.scenario");
     ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[0].ads.next, 1u);
     for (std::size_t i = 1; i < runs.size(); ++i)
@@ -230,8 +229,8 @@ TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
         // not played, and numbers a float cannot hold are refused where they stand.
         {"frames without a hash", head + "d 0.02\nf 99999999\nend 99999999 0000000000000000\n",
          "line 6: more than 60 frames without a hash (h) after frame 0"},
-        {"frames without a hash after one",
-         head + "d 0.02\nf 60\nh 60 0000000000000000\nf 61\n", "line 8: more than 60 frames"},
+        {"frames without a hash after one", head + "d 0.02\nf 60\nh 60 0000000000000000\nf 61\n",
+         "line 8: more than 60 frames"},
         {"touch beyond a float", head + "t began 1e308 2\n", "line 5: t needs a phase"},
         {"slider beyond a float", head + "s -1e39 Panel/Volume\n", "line 5: s needs a value"},
         {"timescale beyond a float", head + "timescale 1e300\n", "line 5: timescale needs"},

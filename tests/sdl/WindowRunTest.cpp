@@ -271,8 +271,8 @@ TEST_F(WindowRun, ALongFrameOfAReplayKeepsServingTheWindow) {
         // SIGINT ignored, as a terminal's Ctrl-C has it not: back to its default first.
         const std::string cmd =
             "cd " + Quote(dir) + " && (env --default-signal=INT SDL_VIDEODRIVER=dummy " +
-            "SDL_AUDIODRIVER=dummy " +
-            "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(FIVELANES_EXE) +
+            "SDL_AUDIODRIVER=dummy " + "XDG_CONFIG_HOME=" + Quote(dir / "config") + " " +
+            Quote(FIVELANES_EXE) +
             " --replay long.replay --window --renderer software 2> stderr & pid=$!; sleep 2; " +
             "for i in $(seq 30); do kill -" + signal + " $pid 2> /dev/null || break; sleep 0.5; " +
             "done; kill -KILL $pid 2> /dev/null; wait $pid)";

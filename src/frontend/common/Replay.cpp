@@ -117,9 +117,9 @@ bool ReadStore(std::string_view text, Replay& r, std::string& why) {
     for (const auto& [k, v] : j["ints"].items()) {
         // Unsigned first: one beyond INT64_MAX would wrap into range as a signed number.
         if (!v.is_number_integer() ||
-            (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT32_MAX
-                                    : v.get<std::int64_t>() < INT32_MIN ||
-                                          v.get<std::int64_t>() > INT32_MAX)) {
+            (v.is_number_unsigned()
+                 ? v.get<std::uint64_t>() > INT32_MAX
+                 : v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)) {
             why = "store int " + k + " is not a 32-bit whole number";
             return false;
         }

@@ -59,7 +59,7 @@ struct Replay {
     platform::Ads::Carried ads; // handles and banners left by earlier scenes
     // The hash of the starting state above as recorded (files of version 1 have none).
     std::optional<std::uint64_t> startHash;
-    std::vector<ReplayFrame> frames; // each with its repeats
+    std::vector<ReplayFrame> frames;                            // each with its repeats
     std::vector<std::pair<std::uint64_t, std::uint64_t>> trail; // frames played, hash
     std::uint64_t finalHash = 0;
 
