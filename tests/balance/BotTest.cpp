@@ -2,9 +2,13 @@
 #include "frontend/balance/Balance.h"
 #include "frontend/balance/Report.h"
 #include "frontend/common/GameSession.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraView.h"
+#include "platform/render/DrawList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +52,67 @@ TEST(Bot, AtSkillOneMostRunsOfTheFirstLevelPassAMinute) {
         pastAMinute += r.time > 60.0 ? 1 : 0;
     }
     EXPECT_GE(pastAMinute, 4);
+}
+
+double MedianTime(const balance::BalanceOptions& o, int level, int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(balance::PlayRun(o, level, run, 9000 + run).time);
+    std::sort(times.begin(), times.end());
+    return (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 2;
+}
+
+// A better player lives longer: the median run does not fall as the skill rises, over a
+// grid dense where a decision made every few frames once beat against the swipe's frames
+// (0.93-0.99 played as 0.65-0.7 did).
+TEST(Bot, TheMedianRunDoesNotFallAsTheSkillRises) {
+    auto o = Options();
+    o.maxSeconds = 300; // the best runs are cut off alike
+    double last = 0.0, lastSkill = 0.0;
+    for (const double skill : {0.3, 0.5, 0.7, 0.85, 0.9, 0.93, 0.96, 0.99}) {
+        o.skill = skill;
+        const double median = MedianTime(o, 9, 21);
+        EXPECT_GE(median, last) << "skill " << skill << " against " << lastSkill;
+        last = median;
+        lastSkill = skill;
+    }
+}
+
+// The bot sees what the screen shows: a hazard coming down its lane is dodged a reaction
+// time after its front edge comes into the view, not before.
+TEST(Bot, ItSeesAHazardOnlyOnceItIsOnScreen) {
+    frontend::BootOptions boot;
+    boot.builtInAssets = FIVELANES_ASSETS_DIR;
+    frontend::GameSession session(boot);
+    platform::Engine& engine = session.engine();
+    platform::GameObject& camera = engine.CreateObject("Camera");
+    camera.SetTag("MainCamera");
+    engine.AddComponent<platform::Camera>(camera).size = 1.2f;
+    platform::GameObject& player = engine.CreateObject("Player");
+    player.SetTag("Player");
+    player.SetPosition({-1.5f, 0.0f, 0.0f});
+    platform::GameObject& hazard = engine.CreateObject("Rock");
+    hazard.SetTag("Enemy");
+    const platform::CameraView view = platform::MainCameraView(engine);
+    const float edge = view.centre.x + platform::kCanvasWidth * 0.5f / view.pixelsPerUnit();
+    constexpr float kSpeed = 3.0f;
+    const float start = edge + 4.0f;
+
+    const balance::BotSkill skill = balance::BotSkill::FromLevel(1.0);
+    balance::Bot bot(skill, 5);
+    double firstSwipe = -1.0;
+    for (int frame = 0; frame < 180 && firstSwipe < 0; ++frame) {
+        const double t = frame / 60.0;
+        hazard.SetPosition({start - kSpeed * static_cast<float>(t), 0.0f, 0.0f});
+        bot.BeforeFrame(engine, 1.0 / 60);
+        if (bot.swipes() > 0) firstSwipe = t;
+        engine.Frame(1.0 / 60);
+    }
+    ASSERT_GE(firstSwipe, 0.0) << "it never dodged";
+    // Its front edge, 0.3 units ahead of its middle, came into view then:
+    const double inView = (start - 0.3f - edge) / kSpeed;
+    EXPECT_GE(firstSwipe, inView + skill.reaction - 1.0 / 60);
+    EXPECT_LT(firstSwipe, inView + skill.reaction + 0.2);
 }
 
 TEST(Bot, TheSameSeedPlaysTheSameRun) {
@@ -100,7 +165,9 @@ TEST(Balance, WritesThePageAndOneCsvRowPerRun) {
                           "2",       "--out",    outArg.c_str(), "--no-progress"};
     ASSERT_EQ(balance::BalanceMain(12, const_cast<char**>(argv), FIVELANES_ASSETS_DIR), 0);
     const std::string page = Read(out / "report.html");
-    for (const char* part : {"<svg", "Level9", "Level10", "end marker", "runs needed", "</html>"})
+    for (const char* part : {"<svg", "Level9", "Level10", "end marker", "runs needed", "</html>",
+                             // Level9 has no end marker; how many runs were cut off is said.
+                             "<td>n/a</td>", "cut off.</p>"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
     EXPECT_EQ(page.find("<script"), std::string::npos);
     const std::string csv = Read(out / "runs.csv");

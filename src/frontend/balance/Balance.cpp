@@ -95,9 +95,16 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
         std::cerr << "fivelanes balance: " << scene << " does not load\n";
         return r;
     }
-    Bot bot(BotSkill::FromLevel(options.skill), seed ^ 0xB07B07B07ULL);
+    // A level with an end marker spawns it from its "SpawnerLast".
+    for (const auto& object : engine.objects())
+        for (const auto& c : object->components())
+            if (c->type().name == "SpawnerLast") r.hasEndMarker = true;
+    BotSkill skill = BotSkill::FromLevel(options.skill);
+    skill.powers = options.powers;
+    Bot bot(skill, seed ^ 0xB07B07B07ULL);
     const auto maxFrames = static_cast<std::uint64_t>(options.maxSeconds / kFrame) + 1;
-    while (engine.FindWithTag("Player")) {
+    // The level's own time: the end marker loads the menu, whose clock starts again.
+    while (engine.FindWithTag("Player") && engine.sceneName() == scene) {
         if (r.frames >= maxFrames) {
             r.survived = true;
             break;
@@ -105,8 +112,8 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
         bot.BeforeFrame(engine, kFrame);
         engine.Frame(kFrame);
         ++r.frames;
+        if (engine.sceneName() == scene) r.time = engine.levelTimeExact();
     }
-    r.time = engine.levelTimeExact();
     // The death screen pays its award in its first frames.
     for (int i = 0; i < 3 && !r.survived; ++i)
         engine.Frame(kFrame);
@@ -184,8 +191,10 @@ int RunAll(BalanceOptions options) {
     if (options.oneRun) {
         const RunResult r = PlayRun(options, options.firstLevel, 0, options.runSeed);
         std::cout << "Level" << r.level << " seed " << r.seed << ": "
-                  << (r.survived ? "survived" : "died") << " at " << r.time << " s, score "
-                  << r.score << (r.reachedEnd ? ", reached the end marker" : "") << "\n";
+                  << (r.survived     ? "cut off"
+                      : r.reachedEnd ? "reached the end marker"
+                                     : "died")
+                  << " at " << r.time << " s, score " << r.score << "\n";
         return 0;
     }
     if (!options.shared) {
@@ -307,8 +316,11 @@ int BalanceMain(int argc, char** argv, const fs::path& builtInAssets) {
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--seed", seed, "Seed the runs' seeds come from (default 1)");
     app.add_option("--jobs", opt.jobs, "Threads (default: every core)")->check(CLI::Range(1, 1024));
-    app.add_option("--max-seconds", opt.maxSeconds, "A run still alive then counts as survived")
+    app.add_option("--max-seconds", opt.maxSeconds,
+                   "A run still going then is cut off, counted apart from deaths (default 1200)")
         ->check(CLI::Range(1.0, 36000.0));
+    app.add_flag("--powers", opt.powers,
+                 "The bot also plays the shield and the revive, as a good player would");
     app.add_option("--assets", assets, "Asset folder looked up before the built-in one")
         ->check(CLI::ExistingDirectory);
     app.add_option("--out", out, "Folder for report.html and runs.csv");

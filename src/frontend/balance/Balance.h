@@ -27,7 +27,11 @@ struct BalanceOptions {
     std::filesystem::path out;
     std::filesystem::path builtInAssets;
     std::vector<std::filesystem::path> assets;
-    double maxSeconds = 400.0; // a run still going then counts as survived
+    // A run still going then is cut off; the report counts such runs apart (censored),
+    // never as deaths. Long enough that a good bot's runs of Level1 end by themselves.
+    double maxSeconds = 1200.0;
+    // The bot also plays the shield and the revive as a good player would.
+    bool powers = false;
     // One run of one level with exactly this seed (a row of runs.csv), its replay
     // written to `record`.
     bool oneRun = false;
@@ -45,9 +49,11 @@ struct RunResult {
     int level = 0;
     int run = 0;
     std::uint64_t seed = 0;
-    double time = 0.0; // level time at which the character was gone (or the cap)
-    bool survived = false;
-    bool reachedEnd = false;
+    double time = 0.0;         // level time at which the character was gone (or the cap)
+    bool survived = false;     // still going at maxSeconds (censored)
+    bool reachedEnd = false;   // the level's end marker took the character: a finish
+    bool hasEndMarker = false; // the level has one
+    bool died() const { return !survived && !reachedEnd; }
     std::int32_t score = 0;
     std::array<std::int32_t, kCurrencies> coins{}; // counters gained, death award included
     std::uint64_t swipes = 0;

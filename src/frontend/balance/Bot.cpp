@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/CameraView.h"
+#include "platform/render/DrawList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,9 @@ constexpr double kLeave = 0.1;
 // Half the width in which a hazard and the character overlap, in scene units.
 constexpr float kReach = 0.45f;
 constexpr float kSwipePixels = 40.0f;
+// How far in front of its position a hazard's sprite reaches: it is on screen once that
+// edge is.
+constexpr float kFrontEdge = 0.3f;
 const platform::Vec2 kSwipeStart{640.0f, 360.0f};
 
 int LaneOf(float y) {
@@ -92,12 +97,17 @@ void Bot::Look(platform::Engine& engine) {
     Sight& sight = NextSight();
     sight.time = clock_;
     sight.playerY = std::numeric_limits<float>::quiet_NaN();
+    // What the screen shows: the main camera's view of the canvas, as the last frame drew
+    // it. A hazard is seen from the moment its front edge comes into it.
+    const platform::CameraView view = platform::MainCameraView(engine);
+    const float rightEdge =
+        view.centre.x + platform::kCanvasWidth * 0.5f / view.pixelsPerUnit() + kFrontEdge;
     for (const Noticed& n : noticed_) {
         if (!n.object->activeInHierarchy()) continue;
         const platform::Vec3 p = n.object->position();
         if (n.kind == Kind::Player)
             sight.playerY = p.y;
-        else
+        else if (p.x <= rightEdge)
             sight.things.push_back({n.object->id(), p.x, p.y, n.kind == Kind::Hazard});
     }
     while (seen_ > 2 && Memory(1).time < clock_ - skill_.reaction - 0.5) {
@@ -119,49 +129,48 @@ void Bot::BeforeFrame(platform::Engine& engine, double dt) {
     if (!skill_.plays || engine.timeScale() <= 0.0f) return;
     const Sight& latest = Memory(seen_ - 1);
     if (std::isnan(latest.playerY)) return;
-
-    if (clock_ >= nextDecision_) {
-        nextDecision_ = clock_ + std::max(0.05, skill_.reaction * 0.5);
-        // What it acts on is what it saw a reaction time ago.
-        // The sights are in time order: the last one at least a reaction time old.
-        const double old = clock_ - skill_.reaction;
-        std::size_t low = 0, high = seen_; // how many sights are that old
-        while (low < high) {
-            const std::size_t mid = (low + high) / 2;
-            if (Memory(mid).time > old)
-                high = mid;
-            else
-                low = mid + 1;
-        }
-        const Sight* seen = &Memory(low > 0 ? low - 1 : 0);
-        const Sight* before = low > 1 ? &Memory(low - 2) : nullptr;
-        const int target = Decide(*seen, before);
-        queued_ = target - LaneOf(latest.playerY);
-        if (random_.Range(0.0f, 1.0f) < static_cast<float>(skill_.errorRate)) {
-            // A slip: a swipe the wrong way, or none at all.
-            queued_ = random_.Range(0, 2) == 0 ? 0 : (random_.Range(0, 2) == 0 ? 1 : -1);
-        }
-    }
     // A swipe moves the character from where it is: one made on the way between lanes
-    // would stop it between them, so the next one waits for it to arrive.
-    const int lane = LaneOf(latest.playerY);
+    // would stop it between them, so the next one waits for it to get there.
     if (settle_ > 0) --settle_;
-    const bool arrived = settle_ == 0 && std::fabs(latest.playerY - lane * kLaneStep) < 0.02f;
-    if (queued_ != 0 && arrived) {
-        const int dir = queued_ > 0 ? 1 : -1;
-        if (lane + dir > kOuterLane || lane + dir < -kOuterLane) {
-            queued_ = 0;
+    const int lane = LaneOf(latest.playerY);
+    if (settle_ > 0 || std::fabs(latest.playerY - lane * kLaneStep) >= 0.02f) return;
+    if (clock_ < hesitateUntil_) return;
+
+    // What it acts on is what it saw a reaction time ago: the last sight at least that old
+    // (the sights are in time order). It plans and counts its swipes from the lane its
+    // character stands in: planned from one lane and counted from another, a plan of two
+    // lanes would end a lane short or long.
+    const double old = clock_ - skill_.reaction;
+    std::size_t low = 0, high = seen_; // how many sights are that old
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (Memory(mid).time > old)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const Sight& seen = Memory(low > 0 ? low - 1 : 0);
+    const Sight* before = low > 1 ? &Memory(low - 2) : nullptr;
+    // Deciding in every frame keeps the decisions in step with the swipes at every
+    // reaction time: a decision every few frames beat against the swipe's frames.
+    const int target = Decide(lane, seen, before);
+    if (target == lane) return;
+    int dir = target > lane ? 1 : -1;
+    if (random_.Range(0.0f, 1.0f) < static_cast<float>(skill_.errorRate)) {
+        // A slip: the swipe goes the wrong way, or the player hesitates for a reaction time.
+        if (random_.Range(0, 2) == 0) {
+            hesitateUntil_ = clock_ + skill_.reaction;
             return;
         }
-        engine.SetTouches({{platform::TouchPhase::Began, kSwipeStart}});
-        pendingEnd_ = dir;
-        queued_ -= dir;
-        ++swipes_;
+        dir = -dir;
+        if (lane + dir > kOuterLane || lane + dir < -kOuterLane) return;
     }
+    engine.SetTouches({{platform::TouchPhase::Began, kSwipeStart}});
+    pendingEnd_ = dir;
+    ++swipes_;
 }
 
-int Bot::Decide(const Sight& now, const Sight* before) {
-    const int current = LaneOf(now.playerY);
+int Bot::Decide(int current, const Sight& now, const Sight* before) {
     const double late = clock_ - now.time; // the sight is this old
     // Hazards all move at the level's speed: take it from what moved between two looks.
     double speed = 0.0;

@@ -20,6 +20,9 @@ struct BotSkill {
     double lookahead = 1.0;  // seconds of the hazards' approach it takes into account
     double errorRate = 0.05; // chance that a decision goes wrong (a slip or a miss)
     bool plays = true;
+    // Plays the shield when a hit is coming that no lane avoids, and takes the revive's
+    // extra heart at its last heart, as a good player does.
+    bool powers = false;
     static BotSkill FromLevel(double skill);
 };
 
@@ -43,7 +46,7 @@ class Bot {
     struct Sight {
         double time;
         float playerY;
-        std::vector<Seen> things;
+        std::vector<Seen> things; // only what the view shows
     };
     struct Span {
         double from, to;
@@ -56,7 +59,9 @@ class Bot {
     // Which objects bear the tags it looks for, found again whenever objects come or go.
     void Notice(const platform::Engine& engine);
     void Look(platform::Engine& engine);
-    int Decide(const Sight& now, const Sight* before);
+    // The lane to be in, planned from `current` (the lane the character stands in) with
+    // the hazards and coins of `seen`, an older sight.
+    int Decide(int current, const Sight& seen, const Sight* before);
     // What it saw, oldest first, for the reaction delay: a ring whose sights keep their
     // lists from look to look, so that a run's looks stop allocating once it is going.
     const Sight& Memory(std::size_t i) const { return memory_[(first_ + i) % memory_.size()]; }
@@ -65,7 +70,7 @@ class Bot {
     BotSkill skill_;
     platform::Random random_;
     double clock_ = 0.0;
-    double nextDecision_ = 0.0;
+    double hesitateUntil_ = 0.0; // a slip of the hesitating kind: no swipe before then
     std::vector<Noticed> noticed_;
     std::size_t noticedCount_ = 0;
     std::uint64_t noticedNewest_ = 0;
@@ -77,7 +82,6 @@ class Bot {
     std::vector<double> coins_[kLanes];
     int pendingEnd_ = 0; // +1 / -1: the swipe that began last frame ends now
     int settle_ = 0;     // frames before the character is seen to move
-    int queued_ = 0;     // lane moves still to make for the last decision
     std::uint64_t swipes_ = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "frontend/balance/Report.h"
 
-#include "game/Levels.h"
 #include "os/posix/AtomicFile.h"
 
 #include <algorithm>
@@ -75,7 +74,8 @@ struct Level {
     double meanCoins[kCurrencies] = {}; // per run
     double coinsPerMinute[kCurrencies] = {};
     double medianTime = 0.0, meanScore = 0.0, longest = 0.0;
-    int alive60 = 0, survived = 0, reachedEnd = 0;
+    int alive60 = 0, survived = 0, reachedEnd = 0, died = 0;
+    bool hasEndMarker = false;
 };
 
 // A plot: axes, grid lines and labels, with `body` drawn in plot coordinates.
@@ -110,12 +110,13 @@ struct Plot {
     }
 };
 
-// The share of runs still alive, a step down at each death.
+// The share of runs still alive, a step down at each death: a run that reached the end
+// marker or was cut off at the time limit did not die.
 std::string Survival(const std::vector<const RunResult*>& runs, const Plot& p,
                      const std::string& cls = "line") {
     std::vector<double> times;
     for (const auto* r : runs)
-        if (!r->survived) times.push_back(r->time);
+        if (r->died()) times.push_back(r->time);
     std::sort(times.begin(), times.end());
     const double xMax = p.xMax;
     std::ostringstream s;
@@ -195,6 +196,8 @@ bool WriteReport(const ReportInput& in, std::string& error) {
             l.alive60 += r->time >= 60.0 ? 1 : 0;
             l.survived += r->survived ? 1 : 0;
             l.reachedEnd += r->reachedEnd ? 1 : 0;
+            l.died += r->died() ? 1 : 0;
+            l.hasEndMarker = l.hasEndMarker || r->hasEndMarker;
             l.longest = std::max(l.longest, r->time);
             for (int c = 0; c < kCurrencies; ++c)
                 l.meanCoins[c] += r->coins[static_cast<std::size_t>(c)];
@@ -224,13 +227,20 @@ bool WriteReport(const ReportInput& in, std::string& error) {
     h << "<h1>Five Lanes balance report</h1><p>" << in.runs.size() << " bot runs at skill "
       << in.options.skill << " (seed " << in.options.seed << "), " << Num(in.playedSeconds, 0)
       << " s of play in " << Num(in.wallSeconds, 1) << " s of wall time. Each run starts from an "
-      << "empty store with the first character; a run ends when the character is gone, or "
-      << "counts as survived at " << Num(in.options.maxSeconds, 0) << " s.</p>";
+      << "empty store with the first character"
+      << (in.options.powers ? "; the bot plays the shield and the revive" : "")
+      << "; a run ends when the character dies, when it reaches a level's end marker (a "
+      << "finish, not a death), or when it is cut off at " << Num(in.options.maxSeconds, 0)
+      << " s (counted apart, not as a death): ";
+    int cut = 0;
+    for (const auto& r : in.runs)
+        cut += r.survived ? 1 : 0;
+    h << cut << " run" << (cut == 1 ? " was" : "s were") << " cut off.</p>";
 
     // Summary.
     h << "<h2>Levels at a glance</h2><table><tr><th>level</th><th>runs</th><th>median run "
-         "(s)</th><th>longest (s)</th><th>alive at 60 s</th><th>mean score</th><th>reached the "
-         "end marker</th><th>coins per minute</th></tr>";
+         "(s)</th><th>longest (s)</th><th>alive at 60 s</th><th>mean score</th><th>died</th>"
+         "<th>reached the end marker</th><th>cut off</th><th>coins per minute</th></tr>";
     for (const auto& [n, l] : levels) {
         std::string coins;
         for (int c = 0; c < kCurrencies; ++c)
@@ -242,8 +252,9 @@ bool WriteReport(const ReportInput& in, std::string& error) {
           << (short10 ? " class=\"warn\"" : "") << ">" << Num(l.medianTime) << "</td><td>"
           << Num(l.longest) << "</td><td>"
           << Num(100.0 * l.alive60 / static_cast<double>(l.runs.size()), 0) << "%</td><td>"
-          << Num(l.meanScore) << "</td><td>" << l.reachedEnd << "</td><td>" << coins
-          << "</td></tr>";
+          << Num(l.meanScore) << "</td><td>" << l.died << "</td><td>"
+          << (l.hasEndMarker ? std::to_string(l.reachedEnd) : std::string("n/a")) << "</td><td>"
+          << l.survived << "</td><td>" << coins << "</td></tr>";
     }
     h << "</table>";
 
@@ -281,7 +292,7 @@ bool WriteReport(const ReportInput& in, std::string& error) {
         const double scoreBin = std::max(1.0, std::ceil((bestScore + 1) / double(scoreBins)));
         std::vector<int> scores(scoreBins, 0);
         for (const auto* r : l.runs) {
-            if (!r->survived)
+            if (r->died())
                 ++deaths[std::min(deaths.size() - 1, static_cast<std::size_t>(r->time / kBin))];
             ++scores[std::min<std::size_t>(scoreBins - 1,
                                            static_cast<std::size_t>(r->score / scoreBin))];
@@ -301,9 +312,10 @@ bool WriteReport(const ReportInput& in, std::string& error) {
         p.xMax = xMax;
         h << "<h2>Level" << n << "</h2><p>Median run " << Num(l.medianTime) << " s; runs end most "
           << "often at " << (worst.empty() ? "no time (every run survived)" : worst) << ".";
-        if (n == game::kLevelCount) // the final level
+        if (l.hasEndMarker)
             h << " Runs that reached the end marker: " << l.reachedEnd << " of " << l.runs.size()
-              << " at skill " << in.options.skill << ".";
+              << " (" << Num(100.0 * l.reachedEnd / static_cast<double>(l.runs.size()), 0)
+              << " %) at skill " << in.options.skill << ".";
         h << "</p><div class=\"plots\">"
           << p.Frame("level time (s)", "alive", Survival(l.runs, p), 6, 4, true)
           << Bars(deaths, kBin, "time of death (s)", "runs")
