@@ -115,6 +115,26 @@ TEST(Bot, ItSeesAHazardOnlyOnceItIsOnScreen) {
     EXPECT_LT(firstSwipe, inView + skill.reaction + 0.2);
 }
 
+// With its powers the bot takes the revive's extra heart at its last heart (the rewarded
+// ad loads, plays and rewards as on a good connection) and plays the shield against a hit
+// no lane avoids; without them, neither.
+TEST(Bot, WithItsPowersItRevivesOnceAndPlaysTheShield) {
+    auto o = Options();
+    o.skill = 0.7;
+    o.maxSeconds = 400;
+    int shields = 0;
+    for (int run = 0; run < 4; ++run) {
+        o.powers = true;
+        const balance::RunResult with = balance::PlayRun(o, 9, run, 9000 + run);
+        EXPECT_EQ(with.revives, 1) << run;
+        shields += with.shields;
+        o.powers = false;
+        const balance::RunResult without = balance::PlayRun(o, 9, run, 9000 + run);
+        EXPECT_EQ(without.revives + without.shields, 0) << run;
+    }
+    EXPECT_GE(shields, 1);
+}
+
 TEST(Bot, TheSameSeedPlaysTheSameRun) {
     auto o = Options();
     const balance::RunResult a = balance::PlayRun(o, 2, 0, 77);

@@ -7,6 +7,7 @@
 #include "frontend/common/Snapshot.h"
 #include "game/Levels.h"
 #include "os/posix/AtomicFile.h"
+#include "platform/ads/SimulatedAds.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -99,6 +100,12 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
     for (const auto& object : engine.objects())
         for (const auto& c : object->components())
             if (c->type().name == "SpawnerLast") r.hasEndMarker = true;
+    if (options.powers) {
+        // The revive's rewarded ad must load and play: the simulated network answers, as
+        // a phone on a good connection does (in 1.5 s; the ad rewards after 5 s).
+        engine.ads().SetBackend(std::make_unique<platform::SimulatedAds>(
+            [] { return platform::Reachability::LocalNetwork; }));
+    }
     BotSkill skill = BotSkill::FromLevel(options.skill);
     skill.powers = options.powers;
     Bot bot(skill, seed ^ 0xB07B07B07ULL);
@@ -122,6 +129,8 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
     r.reachedEnd = StoredInt(engine, "End") == 1;
     r.coins = Counters(engine);
     r.swipes = bot.swipes();
+    r.shields = bot.shields();
+    r.revives = bot.revives();
     if (replay) {
         const std::string error =
             platform::WriteFileAtomically(options.record, frontend::WriteReplay(*replay));
@@ -194,7 +203,11 @@ int RunAll(BalanceOptions options) {
                   << (r.survived     ? "cut off"
                       : r.reachedEnd ? "reached the end marker"
                                      : "died")
-                  << " at " << r.time << " s, score " << r.score << "\n";
+                  << " at " << r.time << " s, score " << r.score;
+        if (options.powers)
+            std::cout << ", " << r.shields << " shield" << (r.shields == 1 ? "" : "s") << ", "
+                      << r.revives << " revive" << (r.revives == 1 ? "" : "s");
+        std::cout << "\n";
         return 0;
     }
     if (!options.shared) {

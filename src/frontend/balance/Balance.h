@@ -57,6 +57,7 @@ struct RunResult {
     std::int32_t score = 0;
     std::array<std::int32_t, kCurrencies> coins{}; // counters gained, death award included
     std::uint64_t swipes = 0;
+    int shields = 0, revives = 0; // with the bot's powers
     std::uint64_t frames = 0;
 };
 

@@ -4,10 +4,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace balance {
 
@@ -126,15 +128,11 @@ void Bot::BeforeFrame(platform::Engine& engine, double dt) {
         settle_ = 2; // the character starts to move in the frame after the swipe ends
         return;
     }
-    if (!skill_.plays || engine.timeScale() <= 0.0f) return;
+    if (!skill_.plays) return;
+    if (skill_.powers && Revive(engine)) return;
+    if (engine.timeScale() <= 0.0f) return;
     const Sight& latest = Memory(seen_ - 1);
     if (std::isnan(latest.playerY)) return;
-    // A swipe moves the character from where it is: one made on the way between lanes
-    // would stop it between them, so the next one waits for it to get there.
-    if (settle_ > 0) --settle_;
-    const int lane = LaneOf(latest.playerY);
-    if (settle_ > 0 || std::fabs(latest.playerY - lane * kLaneStep) >= 0.02f) return;
-    if (clock_ < hesitateUntil_) return;
 
     // What it acts on is what it saw a reaction time ago: the last sight at least that old
     // (the sights are in time order). It plans and counts its swipes from the lane its
@@ -151,7 +149,26 @@ void Bot::BeforeFrame(platform::Engine& engine, double dt) {
     }
     const Sight& seen = Memory(low > 0 ? low - 1 : 0);
     const Sight* before = low > 1 ? &Memory(low - 2) : nullptr;
-    // Deciding in every frame keeps the decisions in step with the swipes at every
+    const int lane = LaneOf(latest.playerY);
+    // The shield, against a hit a third of a second or less away that no lane avoids (a
+    // hit `from` seconds away costs a plan 1000 / (1 + from)), on the way or standing.
+    if (skill_.powers && !std::isnan(seen.playerY)) {
+        platform::GameObject* shield = engine.FindByPath("ShieldButton");
+        if (shield != nullptr && shield->activeInHierarchy()) {
+            Decide(lane, seen, before);
+            if (bestCost_ >= 1000.0 / 1.34) {
+                engine.QueueClick(shield->ref());
+                ++shields_;
+                return;
+            }
+        }
+    }
+    // A swipe moves the character from where it is: one made on the way between lanes
+    // would stop it between them, so the next one waits for it to get there.
+    if (settle_ > 0) --settle_;
+    if (settle_ > 0 || std::fabs(latest.playerY - lane * kLaneStep) >= 0.02f) return;
+    if (clock_ < hesitateUntil_) return;
+    // Deciding at every arrival keeps the decisions in step with the swipes at every
     // reaction time: a decision every few frames beat against the swipe's frames.
     const int target = Decide(lane, seen, before);
     if (target == lane) return;
@@ -168,6 +185,73 @@ void Bot::BeforeFrame(platform::Engine& engine, double dt) {
     engine.SetTouches({{platform::TouchPhase::Began, kSwipeStart}});
     pendingEnd_ = dir;
     ++swipes_;
+}
+
+namespace {
+
+bool Shown(const platform::GameObject* o) {
+    return o != nullptr && o->activeInHierarchy();
+}
+
+// The full hearts the screen shows.
+int FullHearts(const platform::Engine& engine) {
+    int full = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const platform::GameObject* heart = engine.FindByPath("Heart" + std::to_string(i));
+        if (!Shown(heart)) continue;
+        const auto* image = heart->GetComponent<platform::Image>();
+        if (image != nullptr && image->enabled() && image->sprite.name == "heart_full") ++full;
+    }
+    return full;
+}
+
+} // namespace
+
+bool Bot::Revive(platform::Engine& engine) {
+    switch (revive_) {
+    case ReviveStep::Ready:
+        // At its last heart it pauses for the revive's extra heart.
+        if (engine.timeScale() > 0.0f && FullHearts(engine) == 1) {
+            if (platform::GameObject* pause = engine.FindByPath("PauseButton"); Shown(pause)) {
+                engine.QueueClick(pause->ref());
+                revive_ = ReviveStep::Paused;
+                waited_ = 0;
+                return true;
+            }
+        }
+        break;
+    case ReviveStep::Paused: {
+        // The offer shows once the rewarded ad has loaded; without it, back to the run.
+        platform::GameObject* offer = engine.FindByPath("PauseScreen/Revive");
+        if (Shown(offer) && ++waited_ > 3) {
+            engine.QueueClick(offer->ref());
+            revive_ = ReviveStep::Watching;
+            waited_ = 0;
+            ++revives_;
+            return true;
+        }
+        if (!Shown(offer) || waited_ > 3) {
+            if (platform::GameObject* play = engine.FindByPath("PauseScreen/Play"); Shown(play))
+                engine.QueueClick(play->ref());
+            revive_ = ReviveStep::Done;
+            return true;
+        }
+        return true;
+    }
+    case ReviveStep::Watching:
+        // The ad plays with the game paused; its reward resumes the run. An ad that never
+        // comes (not loaded after all) is given up after ten seconds.
+        if (engine.timeScale() <= 0.0f) {
+            if (++waited_ < 600) return true;
+            if (platform::GameObject* play = engine.FindByPath("PauseScreen/Play"); Shown(play))
+                engine.QueueClick(play->ref());
+        }
+        revive_ = ReviveStep::Done;
+        break;
+    case ReviveStep::Done:
+        break;
+    }
+    return false;
 }
 
 int Bot::Decide(int current, const Sight& now, const Sight* before) {
@@ -233,6 +317,7 @@ int Bot::Decide(int current, const Sight& now, const Sight* before) {
             best = target;
         }
     }
+    bestCost_ = bestCost;
     return best;
 }
 

@@ -36,6 +36,9 @@ class Bot {
     void BeforeFrame(platform::Engine& engine, double dt);
 
     std::uint64_t swipes() const { return swipes_; }
+    // With the powers: the times it pressed the shield button and took the revive.
+    int shields() const { return shields_; }
+    int revives() const { return revives_; }
 
   private:
     struct Seen {
@@ -56,6 +59,9 @@ class Bot {
         const platform::GameObject* object;
         Kind kind;
     };
+    // The revive, as a good player takes it at the last heart; true while it is busy
+    // with it (pressing the pause screen's buttons, watching the ad), making no swipe.
+    bool Revive(platform::Engine& engine);
     // Which objects bear the tags it looks for, found again whenever objects come or go.
     void Notice(const platform::Engine& engine);
     void Look(platform::Engine& engine);
@@ -83,6 +89,12 @@ class Bot {
     int pendingEnd_ = 0; // +1 / -1: the swipe that began last frame ends now
     int settle_ = 0;     // frames before the character is seen to move
     std::uint64_t swipes_ = 0;
+    double bestCost_ = 0.0; // of the last decision: a hit no lane avoids costs hundreds
+    enum class ReviveStep { Ready, Paused, Watching, Done };
+    ReviveStep revive_ = ReviveStep::Ready;
+    int waited_ = 0; // frames paused without a revive on offer
+    int shields_ = 0;
+    int revives_ = 0;
 };
 
 } // namespace balance
