@@ -143,7 +143,7 @@ def button_comp(on_click, shortcut=None, press_on_focus_loss=False, host_request
 
 def button(name, sprite, anchor, pos, on_click, size=(240, 64), id=None, caption=None,
            shortcut=None, active=True, icon=None, font=TEXT, pivot=None, extra=(),
-           press_on_focus_loss=False, host_request=None, caption_inset=0):
+           press_on_focus_loss=False, host_request=None, caption_inset=0, caption_color=WHITE):
     """A nine-slice button; an icon (16 px art, in a button at least 18 px tall) sits at its
     left, the caption in the rest (or right of `caption_inset` px of something else)."""
     b = button_comp(on_click, shortcut, press_on_focus_loss, host_request)
@@ -152,7 +152,7 @@ def button(name, sprite, anchor, pos, on_click, size=(240, 64), id=None, caption
         children.append(image("Icon", icon, [0, 0.5], [12, 0], (16, 16), pivot=[0, 0.5]))
     if caption:
         inset = 76 if icon else caption_inset
-        children.append(obj("Caption", [text_comp(caption, font)],
+        children.append(obj("Caption", [text_comp(caption, font, color=caption_color)],
                             rect=rect([0.5, 0.5], [inset / 2, 0], [size[0] - inset - 16, size[1]])))
     return obj(name, [comp("Image", sprite=sprite), b], children + list(extra), id=id,
                rect=rect(list(anchor), list(pos), list(size), pivot), active=active)
@@ -574,12 +574,14 @@ def shop_entry_buttons(prefix, entry_id, component, currency=None, buy=True, pri
             label("Money", "0", [0.5, 0.5], [28, price_y], (128, 40), id=prefix + "Money",
                   align="left"),
         ]
+    # The entry shows `chooseActive` while its item is owned (a click chooses it) and
+    # `choose` once it is chosen (a marker that does nothing).
     kids += [
-        button("Choose", "button", [0.5, 0.5], [0, button_y],
-               [CLICK, ("#" + entry_id, component + ".ChooseActive")], id=prefix + "Choose",
+        button("ChooseActive", "button", [0.5, 0.5], [0, button_y],
+               [CLICK, ("#" + entry_id, component + ".ChooseActive")], id=prefix + "ChooseActive",
                caption="Choose", size=(256, 56)),
-        button("ChooseActive", "button_chosen", [0.5, 0.5], [0, button_y], [CLICK],
-               id=prefix + "ChooseActive", caption="Chosen", size=(256, 56)),
+        button("Choose", "button_chosen", [0.5, 0.5], [0, button_y], [CLICK],
+               id=prefix + "Choose", caption="Chosen", size=(256, 56), caption_color=INK),
     ]
     return kids
 
@@ -931,7 +933,8 @@ def factor(tname, parts):
                 if any(v is MISSING for v in vals):
                     sys.exit("make-scenes: %s: %s.%s not set everywhere at %s"
                              % (tname, bc["type"], key, path))
-                canon = [_canon(v, m) for v, m in zip(vals, idmaps)]
+                # A colour ("#rrggbb") is a value, not a reference to an object.
+                canon = [v if key == "color" else _canon(v, m) for v, m in zip(vals, idmaps)]
                 outward = any(_outward(c) for c in canon)
                 # Empty till an instance sets it: no list, or no object.
                 tc[key] = ([] if isinstance(vals[0], list) else None) if outward else vals[0]
