@@ -32,10 +32,10 @@ CANVAS_W, CANVAS_H = 1280, 720
 MAX_BYTES, MAX_GZIPPED = 400_000, 150_000
 ART_PX = 4        # canvas pixels per art pixel
 WORLD_PPU = 75    # sprite pixels per world unit
-CAMERA_HALF = 1.2 # the cameras' orthographic half-height
-UNIT_PX = CANVAS_H / (2 * CAMERA_HALF)
+CAMERA_HALF = 1.2 # a camera's orthographic half-height, unless its scene sets one
 
-SPRITE_FIELDS = {"sprite", "fullHearts", "emptyHearts"}
+SPRITE_FIELDS = {"sprite", "fullHearts", "emptyHearts", "handle", "fill", "tabSprite",
+                 "currentTabSprite"}
 SOUND_FIELDS = {"clip", "hitSound", "moveSound", "coinSound", "buySound", "chooseSound", "clickFx"}
 WAVES = {"square", "saw", "triangle", "sine", "noise"}
 # Sprites of one kind: one size for all.
@@ -324,18 +324,31 @@ class Checker:
         objects whose instances are expanded)."""
 
         buttons = []  # (screen, parent path, path, rect)
+        # The world as the scene's camera frames it.
+        half, centre = CAMERA_HALF, (0.0, 0.0)
+        pages = set()
+        for o in objs:
+            for c in o.get("components", []):
+                if c["type"] == "Camera" and o.get("tag") == "MainCamera":
+                    half = c.get("size", CAMERA_HALF)
+                    centre = tuple(o.get("position", [0, 0, 0])[:2])
+                if c["type"] == "MenuPages":
+                    pages |= {p[1:] for p in c.get("pages", [])}
+        unit_px = CANVAS_H / (2 * half)
 
         def visit(o, parent, wpos, offscreen, path, screen=""):
             parent_path = path
             path = path + "/" + o.get("name", "?") if path else o.get("name", "?")
             if o.get("active", True) is False and not screen:
                 screen = path  # shown later, on its own: a pause screen, a death screen
+            if o.get("id") in pages and not screen:
+                screen = path  # one of the menu's pages, each shown alone
             pos = o.get("position", [0, 0, 0])
             wp = (wpos[0] + pos[0], wpos[1] + pos[1])
             is_world = "rect" not in o and any(c["type"] == "SpriteRenderer" for c in o.get("components", []))
             if is_world:
-                cx = CANVAS_W / 2 + wp[0] * UNIT_PX
-                cy = CANVAS_H / 2 + wp[1] * UNIT_PX  # y up
+                cx = CANVAS_W / 2 + (wp[0] - centre[0]) * unit_px
+                cy = CANVAS_H / 2 + (wp[1] - centre[1]) * unit_px  # y up
                 parent = (cx, cy, 0.0, 0.0)
                 offscreen = offscreen or not (0 <= cx <= CANVAS_W and 0 <= cy <= CANVAS_H)
             rect = parent

@@ -99,8 +99,11 @@ CLICK = ("#clicker", "ButtonFX.ClickSound")
 
 
 # Text sizes: the font draws at round(size / 9) canvas px per font pixel, so 36 puts it on
-# the art's 4 px grid, 72 at twice that for titles, 18 at half for small print.
-TEXT, TITLE, SMALL = 36, 72, 18
+# the art's 4 px grid and 72 at twice that for titles. A phone shows the canvas about 390
+# CSS px tall, so no text goes below 3 canvas px a font pixel (27, for small print); the
+# run's score reads at 5 (45) in the HUD's strip.
+TEXT, TITLE = 36, 72
+SCORE, FINE = 45, 27
 # Ink colours of the palette (assets/palettes/game.json) for text; white, the text's own
 # colour, is left unset.
 WHITE, CREAM, INK = None, "#fff4b8", "#1a1423"
@@ -165,11 +168,13 @@ def needs_host(o, service):
 
 
 def icon_button(name, icon, anchor, pos, on_click, id=None, shortcut=None, pivot=None,
-                press_on_focus_loss=False, host_request=None):
-    """A bare 16 px icon that is a button (64 canvas px)."""
+                press_on_focus_loss=False, host_request=None, size=96):
+    """A 16 px icon on a square button a thumb's size (96 canvas px), the icon at the art's
+    pixel size in its middle."""
     b = button_comp(on_click, shortcut, press_on_focus_loss, host_request)
-    return obj(name, [comp("Image", sprite=icon), b], id=id,
-               rect=rect(list(anchor), list(pos), [64, 64], pivot))
+    return obj(name, [comp("Image", sprite="button"), b],
+               [image("Icon", icon, [0.5, 0.5], [0, 2], (16, 16))], id=id,
+               rect=rect(list(anchor), list(pos), [size, size], pivot))
 
 
 def clicker():
@@ -177,10 +182,14 @@ def clicker():
                            comp("ButtonFX", myFx="#clicker", clickFx="click")], id="clicker")
 
 
-def camera(music):
-    return obj("Main Camera", [comp("Camera", size=1.2), comp("Animator"),
+def camera(music, size=1.2, y=0):
+    return obj("Main Camera", [comp("Camera", size=size), comp("Animator"),
                                comp("AudioSource", group="music", clip=music, loop=True)],
-               id="camera", tag="MainCamera", position=[0, 0, -10])
+               id="camera", tag="MainCamera", position=[0, y, -10])
+
+
+def run_camera(music):
+    return camera(music, RUN_VIEW_HALF, RUN_VIEW_Y)
 
 
 def character_display(prefix, component, flash=False):
@@ -203,12 +212,12 @@ def trail_display(prefix):
 
 
 def hearts(count=5):
-    images = [image("Heart%d" % (i + 1), "heart_full", [0, 1], [20 + 52 * i, -20], (12, 12),
+    images = [image("Heart%d" % (i + 1), "heart_full", [0, 1], [16 + 52 * i, -4], (12, 12),
                     id="heart%d" % (i + 1), pivot=[0, 1]) for i in range(count)]
     return images, ["#heart%d" % (i + 1) for i in range(count)]
 
 
-# The world's picture: the camera sees 2.4 units (180 art pixels) high and 4.27 wide.
+# The menu's world: its camera sees 2.4 units (180 art pixels) high and 4.27 wide.
 VIEW_HEIGHT = 2.4
 VIEW_WIDTH = 2.4 * 16 / 9
 PPU = 75
@@ -278,10 +287,27 @@ def write_level_count(check_only=False):
             f.write(new)
 
 
+# A run's world. The five lanes (y -1 to 1, 0.5 apart) fill a play band of 2.5 units; the
+# camera frames it at 3 canvas px per art pixel (225 px a unit, 562 px of the 720) a
+# little above the middle, so the HUD has a strip above the band (56 px) and the run's
+# buttons, the banner and the hint one below it (101 px), and nothing of the UI ever lies
+# over a lane. The view is then 5.69 units wide: hazards still appear beyond its right
+# edge (the spawners stand at x 3 and 3.5) and go at the wall beyond its left (-3.2).
+RUN_VIEW_HALF = 1.6
+RUN_VIEW_Y = -0.1
+RUN_VIEW_HEIGHT = 2 * RUN_VIEW_HALF
+RUN_VIEW_WIDTH = RUN_VIEW_HEIGHT * 16 / 9
+# The camera's strongest shake (the hit's "shake2"), which the backgrounds reach past the
+# view by, so no edge of the canvas ever shows through.
+SHAKE = 0.08
+# Every sky is a column of 252 px: a run's view and its shake; the menu's and the splash's
+# shorter views see its middle.
+SKY_ROWS = 252
 # Layers of a theme: sprite suffix, scroll speed (units a second, to the left; hazards and
 # coins pass at 1.4 and more, so both layers stay behind them), art row (from the top of
-# the view) of its bottom edge, sorting order.
-BACKGROUND_LAYERS = [("far", 0.15, 150, -20), ("near", 0.5, 180, -10)]
+# a run's 240-row view) of its bottom edge, sorting order. The near layer is the ground
+# under the bottom lane and reaches past the view's bottom by the shake.
+BACKGROUND_LAYERS = [("far", 0.15, 210, -20), ("near", 0.5, 246, -10)]
 LAYER_HEIGHT = {"far": {"meadow": 48, "forest": 64, "sea": 40, "snow": 64, "lava": 56},
                 "near": {"meadow": 32, "forest": 32, "sea": 32, "snow": 32, "lava": 32}}
 # Colour of the text over a theme's sky: dark ink on the light skies, white on the dark.
@@ -292,19 +318,24 @@ GROUND_TEXT = {"meadow": None, "forest": None, "sea": None, "snow": "#1a1423", "
 
 
 def background(theme):
-    """Sky, far and near layers of a theme, and the dashed lines between the five lanes
-    (lanes are 0.5 units apart around y = 0)."""
+    """Sky, far and near layers of a theme, and the dashed lines that edge the five lanes
+    (lanes are 0.5 units apart around y = 0): between them and along the play band's top
+    and bottom."""
+    top = RUN_VIEW_Y + RUN_VIEW_HALF
+    # The sky's column is 252 px: the view's 240 and the shake's 6 above and below.
+    sky_rows, sky_bottom = SKY_ROWS, RUN_VIEW_Y - RUN_VIEW_HALF - SHAKE
     kids = [obj("Sky", [comp("SpriteRenderer", sprite="bg_%s_sky" % theme, order=-30,
-                             size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])])]
+                             size=[round(RUN_VIEW_WIDTH + 2 * SHAKE + 0.1, 2), sky_rows / PPU])],
+                position=[0, round(sky_bottom + sky_rows / PPU / 2, 4), 0])]
     for layer, speed, bottom, order in BACKGROUND_LAYERS:
         h = LAYER_HEIGHT[layer][theme]
-        y = round(VIEW_HEIGHT / 2 - (bottom - h / 2) / PPU, 4)
+        y = round(top - (bottom - h / 2) / PPU, 4)
         kids.append(obj(layer.capitalize(), [
             comp("SpriteRenderer", sprite="bg_%s_%s" % (theme, layer), order=order,
                  scroll=-speed, tile=True)], position=[0, y, 0]))
-    for i, y in enumerate((0.75, 0.25, -0.25, -0.75)):
+    for i, y in enumerate((1.25, 0.75, 0.25, -0.25, -0.75, -1.25)):
         kids.append(obj("LaneLine%d" % (i + 1), [comp("SpriteRenderer", sprite="lane_line",
-                                                     order=-5)], position=[0, y, 0]))
+                                                     order=-5, tile=True)], position=[0, y, 0]))
     return obj("Lanes", children=kids)
 
 
@@ -336,17 +367,17 @@ def player(health, extra_children=(), extra_components=()):
 
 
 def wallet(coin_level, ink):
-    """Gold and the level's other currency, top right, left of the pause button."""
+    """Gold and the level's other currency, at the right of the HUD's strip."""
     other = CURRENCIES[max(coin_level, 1)].lower()
     return [
         obj("Wallet", [comp("GameMoney", GoldMoney="#goldLabel", OtherMoney="#otherLabel",
                             coinLevel=coin_level)], id="wallet"),
-        image("GoldIcon", "coin_icon_gold", [1, 1], [-452, -32], (10, 10), pivot=[0, 1]),
-        label("GoldMoney", "0", [1, 1], [-404, -28], (112, 48), id="goldLabel", align="left",
+        image("GoldIcon", "coin_icon_gold", [1, 1], [-364, -8], (10, 10), pivot=[0, 1]),
+        label("GoldMoney", "0", [1, 1], [-316, -4], (120, 48), id="goldLabel", align="left",
               pivot=[0, 1], color=ink),
-        image("OtherIcon", "coin_icon_" + other, [1, 1], [-272, -32], (10, 10), pivot=[0, 1],
+        image("OtherIcon", "coin_icon_" + other, [1, 1], [-184, -8], (10, 10), pivot=[0, 1],
               active=coin_level > 0),
-        label("OtherMoney", "0", [1, 1], [-224, -28], (112, 48), id="otherLabel", align="left",
+        label("OtherMoney", "0", [1, 1], [-136, -4], (120, 48), id="otherLabel", align="left",
               active=coin_level > 0, pivot=[0, 1], color=ink),
     ]
 
@@ -362,7 +393,7 @@ def splash():
         # Bests are raised at every launch, before any new run overwrites the latest score.
         obj("Bookkeeper", [comp("ScoreManager")]),
         obj("Backdrop", [comp("SpriteRenderer", sprite="bg_meadow_sky", order=-30,
-                              size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])]),
+                              size=[round(VIEW_WIDTH + 0.1, 2), SKY_ROWS / PPU])]),
         image("Logo", "logo", [0.5, 0.5], [0, 48], (120, 60)),
         label("Title", "Five Lanes", [0.5, 0.5], [0, -156], (640, 80), font=TITLE, color=INK),
     ]
@@ -411,7 +442,7 @@ def first():
     p, trail, images = player(3)
     pieces = ["@" + name for name, _ in TUTORIAL_ROWS] + ["@FinishLine"]
     return [
-        camera("music_level"),
+        run_camera("music_level"),
         p, trail,
         obj("Arrow", [comp("SpriteRenderer", sprite="arrow", order=30)], id="arrow",
             position=[-1.5, 0.6, 0]),
@@ -421,8 +452,9 @@ def first():
         obj("TutorialTimeout", [comp("SceneFirst", timeOfScene=120)]),
         obj("Settings", [comp("AudioSettings", audioMixer="Master")]),
     ] + bounds("meadow") + wallet(0, THEME_TEXT["meadow"]) + images + [
-        label("Hint", "Swipe up or down to change lanes", [0.5, 0], [0, 20], (1000, 48),
-              pivot=[0.5, 0]),
+        # In the strip under the lanes, over the ground.
+        label("Hint", "Swipe up or down to change lanes", [0.5, 0], [0, 26], (1000, 48),
+              pivot=[0.5, 0], color=GROUND_TEXT["meadow"]),
     ]
 
 
@@ -456,59 +488,69 @@ def level(n):
         spawners.append(obj("EndSpawner", [comp("SpawnerLast", end="@EndMarker")],
                             position=[3, 0, 0]))
 
-    # The pause and death screens: a panel with a title and a column of buttons.
-    ICON_BUTTON = (400, 72)
-    def column(i):
-        return [0, 84 - 80 * i]
+    # The pause and death screens: a panel with a title over two rows of large buttons,
+    # clear of the banner's strip at the bottom.
+    PANEL_BUTTON = (296, 96)
+
+    def cell(col, row):
+        return [-156 + 312 * col, 8 - 112 * row]
 
     pause_screen = obj("PauseScreen", [comp("Image", sprite="panel")], [
-        label("Title", "Paused", [0.5, 0.5], [0, 164], (480, 80), font=TITLE),
-        button("Play", "button", [0.5, 0.5], column(0), [CLICK, ("#pauseMenu", "PauseMenu.Play")],
-               caption="Play", shortcut="Escape", icon="play", size=ICON_BUTTON),
-        button("Revive", "button_video", [0.5, 0.5], column(1),
+        label("Title", "Paused", [0.5, 0.5], [0, 128], (480, 80), font=TITLE),
+        button("Play", "button", [0.5, 0.5], cell(0, 0), [CLICK, ("#pauseMenu", "PauseMenu.Play")],
+               caption="Play", shortcut="Escape", icon="play", size=PANEL_BUTTON),
+        button("Revive", "button_video", [0.5, 0.5], cell(1, 0),
                [CLICK, ("#pauseMenu", "PauseMenu.Revive")], id="revive", caption="+1 heart",
-               icon="video", size=ICON_BUTTON),
-        button("Restart", "button", [0.5, 0.5], column(2), [
+               icon="video", size=PANEL_BUTTON),
+        button("Restart", "button", [0.5, 0.5], cell(0, 1), [
             CLICK, ("#pauseMenu", "PauseMenu.RestartOfHome2"), ("#death", "DeathMenu.Restart")],
-            caption="Restart", icon="restart", size=ICON_BUTTON),
-        button("Home", "button", [0.5, 0.5], column(3), [
+            caption="Restart", icon="restart", size=PANEL_BUTTON),
+        button("Home", "button", [0.5, 0.5], cell(1, 1), [
             CLICK, ("#pauseMenu", "PauseMenu.RestartOfHome2"), ("#death", "DeathMenu.Home")],
-            caption="Menu", icon="home", size=ICON_BUTTON),
-    ], id="pauseScreen", active=False, rect=rect([0.5, 0.5], [0, 0], [560, 464]))
+            caption="Menu", icon="home", size=PANEL_BUTTON),
+    ], id="pauseScreen", active=False, rect=rect([0.5, 0.5], [0, 24], [680, 400]))
 
     death_screen = obj("DeathScreen", [
         comp("Image", sprite="panel"),
         comp("AudioSource", group="sounds", clip="death", playOnCreate=True),
         comp("DeathMenu", pauseButton="#pauseButton", shieldButton="#shieldButton",
              score="#deathScore", moneyScore="#deathAward", scoreLevel="Score%d" % n,
-             MoneyManager="#wallet")], [
-        label("Title", "Game over", [0.5, 0.5], [0, 164], (480, 80), font=TITLE),
-        label("ScoreCaption", "Score", [0.5, 0.5], [-100, 88], (200, 48), align="left"),
-        label("Score", "0", [0.5, 0.5], [100, 88], (200, 48), id="deathScore", align="right"),
-        image("AwardIcon", "coin_icon_gold", [0.5, 0.5], [-180, 24], (10, 10)),
-        label("AwardCaption", "Gold", [0.5, 0.5], [-72, 24], (152, 48), align="left"),
-        label("Award", "0", [0.5, 0.5], [100, 24], (200, 48), id="deathAward", align="right"),
-        button("Restart", "button", [0.5, 0.5], column(2), [CLICK, ("#death", "DeathMenu.Restart")],
-               caption="Restart", shortcut="Return", icon="restart", size=ICON_BUTTON),
-        button("Home", "button", [0.5, 0.5], column(3), [CLICK, ("#death", "DeathMenu.Home")],
-               caption="Menu", icon="home", size=ICON_BUTTON),
-    ], id="death", active=False, rect=rect([0.5, 0.5], [0, 0], [560, 464]))
+             MoneyManager="#wallet"),
+        # The automatic restart's sign, read from the restart the death menu schedules.
+        comp("RestartCountdown", deathMenu="#death", label="#restartIn",
+             caption="Restarting in ")], [
+        label("Title", "Game over", [0.5, 0.5], [0, 160], (480, 80), font=TITLE),
+        label("ScoreCaption", "Score", [0.5, 0.5], [-100, 92], (200, 48), align="left"),
+        label("Score", "0", [0.5, 0.5], [100, 92], (200, 48), id="deathScore", align="right"),
+        image("AwardIcon", "coin_icon_gold", [0.5, 0.5], [-180, 40], (10, 10)),
+        label("AwardCaption", "Gold", [0.5, 0.5], [-72, 40], (152, 48), align="left"),
+        label("Award", "0", [0.5, 0.5], [100, 40], (200, 48), id="deathAward", align="right"),
+        label("RestartIn", "", [0.5, 0.5], [0, -16], (520, 48), id="restartIn", color=CREAM),
+        button("Restart", "button", [0.5, 0.5], [-156, -120], [CLICK, ("#death", "DeathMenu.Restart")],
+               caption="Restart", shortcut="Return", icon="restart", size=PANEL_BUTTON),
+        button("Home", "button", [0.5, 0.5], [156, -120], [CLICK, ("#death", "DeathMenu.Home")],
+               caption="Menu", icon="home", size=PANEL_BUTTON),
+    ], id="death", active=False, rect=rect([0.5, 0.5], [0, 24], [680, 456]))
 
+    # The HUD: the strip above the lanes holds the hearts, the level, the score, the time
+    # and the wallet; the strip below them the shield (left) and pause (right) buttons, in
+    # the corners a thumb reaches, either side of the banner's place.
     hud = [
-        label("Score", "0", [0.5, 1], [0, -16], (320, 72), id="scoreLabel", font=TITLE,
+        label("Score", "0", [0.5, 1], [0, -4], (240, 48), id="scoreLabel", font=SCORE,
               pivot=[0.5, 1], color=ink),
-        label("Timer", "0", [0.5, 1], [0, -88], (200, 40), id="timerLabel", pivot=[0.5, 1],
-              color=ink),
-        icon_button("PauseButton", "pause", [1, 1], [-20, -20], [CLICK, ("#pauseMenu", "PauseMenu.Pause")],
-                    id="pauseButton", shortcut="Escape", pivot=[1, 1], press_on_focus_loss=True),
-        button("ShieldButton", "shield", [0, 0], [20, 20], [CLICK], size=(96, 96), id="shieldButton",
+        label("Timer", "0", [0.5, 1], [136, -4], (120, 48), id="timerLabel", pivot=[0, 1],
+              align="left", color=ink),
+        icon_button("PauseButton", "pause", [1, 0], [-16, 2], [CLICK, ("#pauseMenu", "PauseMenu.Pause")],
+                    id="pauseButton", shortcut="Escape", pivot=[1, 0], press_on_focus_loss=True,
+                    size=96),
+        button("ShieldButton", "shield", [0, 0], [16, 2], [CLICK], size=(96, 96), id="shieldButton",
                shortcut="Space", pivot=[0, 0]),
         # The countdown takes the button's place: the button is gone while the shield lasts.
-        label("ShieldTime", "", [0, 0], [20, 20], (96, 96), id="shieldLabel", font=TITLE,
+        label("ShieldTime", "", [0, 0], [16, 2], (96, 96), id="shieldLabel", font=TITLE,
               pivot=[0, 0], color=GROUND_TEXT[theme]),
     ]
     return [
-        camera(row.music),
+        run_camera(row.music),
         # Looks up the shield's collider before the shield's own start step hides it.
         obj("PauseMenu", [comp("PauseMenu", pauseMenu="#pauseScreen", audioSourceMainCamera="#camera",
                                pauseButton="#pauseButton", shieldButton="#shieldButton",
@@ -524,22 +566,28 @@ def level(n):
                          comp("Timer", timer="#timerLabel")]),
         obj("DeathWatch", [comp("Ground", deathMenu="#death")]),
     ] + images + hud + [
-        label("LevelName", row.title, [0, 1], [20, -76], (240, 40), align="left", pivot=[0, 1],
+        label("LevelName", row.title, [0, 1], [288, -4], (200, 48), align="left", pivot=[0, 1],
               color=ink),
         pause_screen, death_screen, clicker()]
 
 
 # ---- the menu ---------------------------------------------------------------------------
-# Three columns under a header: levels and best scores (left), the character and trail
-# shops (middle, drawn in the world, so framed rather than covered), the shield shop,
-# settings and the gold shop (right). Positions are canvas pixels from the bottom left.
+# A phone's screen holds a few large things, so the menu is pages under a header, shown by
+# the tabs at the bottom where a thumb rests: the levels, the character and trail shops,
+# the shield and the coin gifts, the settings (and the question that Reset asks first).
+# The header shows the chosen character, its hearts and shield; the wallet strip under it
+# every balance. Positions are canvas pixels from the bottom left.
 HEADER_Y = 660
-LEFT_X, LEFT_W = 16, 512
-MID_X = 728
-RIGHT_X, RIGHT_W = 928, 336
-LEVEL_ROW_Y = 528  # centre of the first level's row
-LEVELS_CAPTION_Y = 580
-LEVEL_ROW_PITCH = 52
+WALLET_Y = 572
+CONTENT_TOP, CONTENT_BOTTOM = 536, 120
+TAB_Y = 60
+HALF_LEFT, HALF_RIGHT = 320, 960  # centres of a page's two halves
+PAGES = ["Levels", "Shop", "Shield", "Settings", "Confirm"]
+TABS = [("Levels", "play"), ("Shop", "shop"), ("Shield", "shield_0"), ("Settings", "options")]
+# The level tiles: five a row, two rows.
+TILE_W, TILE_H = 232, 176
+TILE_PITCH_X = 248
+TILE_ROW_Y = [400, 208]  # centres of the rows
 
 
 def world_at(x, y):
@@ -547,52 +595,78 @@ def world_at(x, y):
     return [round((x - 640) / 300, 4), round((y - 360) / 300, 4), 0]
 
 
-def level_row_y(n):
-    return LEVEL_ROW_Y - LEVEL_ROW_PITCH * (n - 1)
+def tile_centre(n):
+    """Where level n's tile stands: five a row, as many rows as the page holds."""
+    i = n - 1
+    if i // 5 >= len(TILE_ROW_Y):
+        sys.exit("make-scenes: the levels page holds %d tiles, not %d"
+                 % (5 * len(TILE_ROW_Y), len(LEVELS)))
+    return [640 + (i % 5 - 2) * TILE_PITCH_X, TILE_ROW_Y[i // 5]]
 
 
-def price_button(name, sprite, on_click, price, currency, id, pos, size, anchor=(0.5, 0.5),
-                 pivot=None):
-    """A button showing a price and the coin of its currency."""
-    return button(name, sprite, anchor, pos, on_click, size=size, id=id, caption=str(price),
-                  pivot=pivot, caption_inset=48, extra=[image("Coin", "coin_icon_" + currency.lower(), [0, 0.5],
-                                            [12, 0], (10, 10), pivot=[0, 0.5])])
+def coin_price(name, currency, price, pos, id=None, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+    """A price as the player reads it: the coin of its currency and the amount."""
+    return obj(name, [], [
+        image("Coin", "coin_icon_" + currency.lower(), [0, 0.5], [0, 0], (10, 10), pivot=[0, 0.5]),
+        label("Amount", str(price), [0, 0.5], [48, 0], (96, 48), id=id, align="left",
+              pivot=[0, 0.5])],
+        rect=rect(list(anchor), list(pos), [144, 48], list(pivot)))
 
 
-def shop_entry_buttons(prefix, entry_id, component, currency=None, buy=True, price_y=-76,
-                       button_y=-132):
+def price_button(name, sprite, on_click, verb, price, currency, id, pos, size, anchor=(0.5, 0.5),
+                 pivot=None, price_id=None):
+    """A button that says what it does and what it costs: "Buy" and the coin with the price
+    side by side about its middle (the price alone when there is no verb)."""
+    w, h = size
+    if verb is None:
+        kids = [coin_price("Price", currency, price, [w // 2 + 24, 0], id=price_id,
+                           anchor=(0, 0.5))]
+    else:
+        kids = [obj("Caption", [text_comp(verb, TEXT, align="right")],
+                    rect=rect([0, 0.5], [16, 0], [w // 2 - 24, h], [0, 0.5])),
+                coin_price("Price", currency, price, [w // 2 + 8, 0], id=price_id,
+                           anchor=(0, 0.5), pivot=(0, 0.5))]
+    return obj(name, [comp("Image", sprite=sprite), button_comp(on_click)], kids, id=id,
+               rect=rect(list(anchor), list(pos), list(size), pivot))
+
+
+SHOP_BUTTON = (336, 96)
+SHOP_BALANCE_DY = -96   # the balance row, under the item
+SHOP_BUTTON_DY = -192   # the buttons, under the balance
+
+
+def shop_entry_buttons(prefix, entry_id, component, currency=None, price=0, buy=True):
     """Buttons of one shop entry, hung below its item (positions relative to the item)."""
     kids = []
     if buy:
         kids += [
-            button("Buy", "button_buy", [0.5, 0.5], [0, button_y],
-                   [CLICK, ("#" + entry_id, component + ".Buy")], id=prefix + "Buy",
-                   caption="Buy", size=(256, 56)),
-            button("DeBuy", "button_nobuy", [0.5, 0.5], [0, button_y], [CLICK], id=prefix + "DeBuy",
-                   caption="Not enough", size=(256, 56)),
-            image("MoneyIcon", "coin_icon_" + currency.lower(), [0.5, 0.5], [-60, price_y], (10, 10)),
-            label("Money", "0", [0.5, 0.5], [28, price_y], (128, 40), id=prefix + "Money",
+            price_button("Buy", "button_buy", [CLICK, ("#" + entry_id, component + ".Buy")], "Buy",
+                         price, currency, prefix + "Buy", [0, SHOP_BUTTON_DY], SHOP_BUTTON),
+            price_button("DeBuy", "button_nobuy", [CLICK], "Need", price, currency,
+                         prefix + "DeBuy", [0, SHOP_BUTTON_DY], SHOP_BUTTON),
+            # The balance of the currency the item costs, which the entry keeps up to date.
+            label("Have", "You have", [0.5, 0.5], [-88, SHOP_BALANCE_DY], (176, 48), align="right",
+                  color=CREAM),
+            image("MoneyIcon", "coin_icon_" + currency.lower(), [0.5, 0.5], [28, SHOP_BALANCE_DY],
+                  (10, 10)),
+            label("Money", "0", [0.5, 0.5], [116, SHOP_BALANCE_DY], (120, 48), id=prefix + "Money",
                   align="left"),
         ]
     # The entry shows `chooseActive` while its item is owned (a click chooses it) and
     # `choose` once it is chosen (a marker that does nothing).
     kids += [
-        button("ChooseActive", "button", [0.5, 0.5], [0, button_y],
+        button("ChooseActive", "button", [0.5, 0.5], [0, SHOP_BUTTON_DY],
                [CLICK, ("#" + entry_id, component + ".ChooseActive")], id=prefix + "ChooseActive",
-               caption="Choose", size=(256, 56)),
-        button("Choose", "button_chosen", [0.5, 0.5], [0, button_y], [CLICK],
-               id=prefix + "Choose", caption="Chosen", size=(256, 56), caption_color=INK),
+               caption="Choose", size=SHOP_BUTTON),
+        button("Choose", "button_chosen", [0.5, 0.5], [0, SHOP_BUTTON_DY], [CLICK],
+               id=prefix + "Choose", caption="Chosen", size=SHOP_BUTTON, caption_color=INK),
     ]
     return kids
 
 
-# The character stands a little above the trail's place in its frame, so that the
-# price and the buttons under it clear the frame's border.
-CHARACTER_Y = 480
-CHARACTER_CAPTION_Y = 556
-CHARACTER_SPOT = world_at(MID_X, CHARACTER_Y)
-CHARACTER_ENTRY = {"price_y": -68, "button_y": -116}
-TRAIL_SPOT = world_at(MID_X, 216)
+SHOP_ITEM_Y = 416
+CHARACTER_SPOT = world_at(HALF_LEFT, SHOP_ITEM_Y)
+TRAIL_SPOT = world_at(HALF_RIGHT, SHOP_ITEM_Y)
 OFF_SCREEN = [0, -20, 0]
 
 
@@ -609,8 +683,7 @@ def character_carousel():
                                        chooseActive="#%sChooseActive" % prefix,
                                        audioSource="#" + entry_id, chooseSound="choose",
                                        numOfCharacter=number)],
-                        shop_entry_buttons(prefix, entry_id, "ShopManagerSnail", buy=False,
-                                           **CHARACTER_ENTRY),
+                        shop_entry_buttons(prefix, entry_id, "ShopManagerSnail", buy=False),
                         id=entry_id)
         else:
             currency = CURRENCIES[number]
@@ -623,7 +696,7 @@ def character_carousel():
                                        audioSource="#" + entry_id, buySound="buy",
                                        chooseSound="choose", numOfCharacter=number)],
                         shop_entry_buttons(prefix, entry_id, "ShopManager", currency,
-                                           **CHARACTER_ENTRY), id=entry_id)
+                                           20 * number), id=entry_id)
         # Snail starts at the centre, every other item at the off-screen spot.
         pos = CHARACTER_SPOT if c == "Snail" else OFF_SCREEN
         items.append(obj(c, [comp("SpriteRenderer", sprite="char_" + c.lower(), order=15,
@@ -658,7 +731,8 @@ def trail_carousel():
                                        chooseActive="#%sChooseActive" % prefix,
                                        audioSource="#" + entry_id, buySound="buy",
                                        chooseSound="choose", numOfTrail=number)],
-                        shop_entry_buttons(prefix, entry_id, "TrailManager", "Gold"), id=entry_id)
+                        shop_entry_buttons(prefix, entry_id, "TrailManager", "Gold", 15 * number),
+                        id=entry_id)
         # The trail carousel only moves its items, so every one draws: the one at the
         # centre is seen, the others wait out of view.
         pos = TRAIL_SPOT if i == 0 else OFF_SCREEN
@@ -668,186 +742,239 @@ def trail_carousel():
     return obj("TrailShop", [comp("SelectionTrail", **refs)], items, id="trailShop", active=True)
 
 
-def at(x, y):
-    """A rect position from the canvas's bottom left."""
-    return [0, 0], [x, y]
+def half_frame(name, centre_x, caption, icon=None):
+    """The frame of one half of a page, with its caption at the top."""
+    kids = [image(name + "Frame", "frame", [0, 0], [centre_x, (CONTENT_TOP + CONTENT_BOTTOM) // 2 + 4],
+                  (600 // 4, 424 // 4)),
+            label(name + "Caption", caption, [0, 0], [centre_x, CONTENT_TOP - 32], (400, 48),
+                  color=CREAM)]
+    if icon:
+        kids.append(image(name + "Icon", icon, [0, 0], [centre_x - 236, CONTENT_TOP - 36], (16, 16)))
+    return kids
 
 
-def menu():
-    def row_entry(n):
+def levels_page():
+    def tile_entry(n):
         eid = "level%d" % n
         currency = level_row(n - 1).currency
         price = level_row(n).price
+        half = [TILE_W, TILE_H // 2]
         return obj("Level%dEntry" % n, [
             comp("LevelManager", buy="#%sBuy" % eid, deBuy="#%sDeBuy" % eid,
                  close="#%sClose" % eid, open="#%sOpen" % eid, MoneyName="Money" + currency,
                  ChooseLevel="OpenLevel%d" % n, price=price)], [
-            button("Open", "button_level", [0, 0.5], [0, 0],
-                   [CLICK, ("#mainMenu", "MainMenu.Level%d" % n)], size=(192, 48),
-                   id=eid + "Open", caption=level_row(n).title, pivot=[0, 0.5]),
-            button("Close", "button_locked", [0, 0.5], [0, 0], [], size=(192, 48),
-                   id=eid + "Close", caption=str(n), pivot=[0, 0.5],
-                   extra=[image("Lock", "lock", [0, 0.5], [12, 0], (10, 10), pivot=[0, 0.5])]),
+            open_tile("Open", n, [CLICK, ("#mainMenu", "MainMenu.Level%d" % n)], id=eid + "Open"),
+            # Locked: the tile's top half, then the price that unlocks it.
+            button("Close", "button_locked", [0.5, 1], [0, 0], [], size=half, id=eid + "Close",
+                   caption=level_row(n).title, pivot=[0.5, 1], caption_inset=56,
+                   extra=[image("Lock", "lock", [0, 0.5], [16, 0], (10, 10), pivot=[0, 0.5])]),
             price_button("Buy", "button_buy",
                          [CLICK, ("#" + eid, "LevelManager.Buy"), ("#" + eid, "LevelManager.Back"),
                           ("#unlockSound", "AudioSource.Play")],
-                         price, currency, eid + "Buy", [0, 0], (168, 48), anchor=(1, 0.5),
-                         pivot=[1, 0.5]),
-            price_button("DeBuy", "button_nobuy", [], price, currency, eid + "DeBuy", [0, 0],
-                         (168, 48), anchor=(1, 0.5), pivot=[1, 0.5]),
-        ], id=eid, rect=rect([0, 0], [LEFT_X + 16, level_row_y(n)], [480, 48], [0, 0.5]))
+                         None, price, currency, eid + "Buy", [0, 0], half, anchor=(0.5, 0),
+                         pivot=[0.5, 0]),
+            price_button("DeBuy", "button_nobuy", [], None, price, currency, eid + "DeBuy", [0, 0],
+                         half, anchor=(0.5, 0), pivot=[0.5, 0]),
+        ], id=eid, rect=rect([0, 0], tile_centre(n), [TILE_W, TILE_H]))
 
-    level_buttons = [
-        image("LevelsPanel", "panel", [0, 0], [LEFT_X, 16], (LEFT_W // 4, 600 // 4), pivot=[0, 0]),
-        label("LevelsCaption", "Levels", [0, 0], [LEFT_X + 16, LEVELS_CAPTION_Y], (192, 40), align="left",
+    def open_tile(name, n, on_click, id=None):
+        """An open level: the whole tile plays it; its best score reads at the bottom."""
+        return obj(name, [comp("Image", sprite="button_level"), button_comp(on_click)], [
+            label("Caption", level_row(n).title, [0.5, 1], [0, -20], (TILE_W - 16, 48),
+                  pivot=[0.5, 1]),
+            label("BestCaption", "Best", [0.5, 0], [-52, 28], (96, 40), align="left",
+                  pivot=[0.5, 0], color=CREAM),
+            label("Best", "0", [0.5, 0], [52, 28], (112, 40), id="best%d" % n, align="right",
+                  pivot=[0.5, 0]),
+        ], id=id, rect=rect([0.5, 0.5], [0, 0], [TILE_W, TILE_H]))
+
+    level1 = open_tile("Level1", 1, [CLICK, ("#mainMenu", "MainMenu.Level1")])
+    level1["rect"] = rect([0, 0], tile_centre(1), [TILE_W, TILE_H])
+    return obj("Levels", children=[
+        label("Caption", "Levels", [0, 0], [32, CONTENT_TOP - 24], (400, 48), align="left",
               pivot=[0, 0.5], color=CREAM),
-        button("Level1", "button_level", [0, 0], [LEFT_X + 16, level_row_y(1)],
-               [CLICK, ("#mainMenu", "MainMenu.Level1")], size=(192, 48),
-               caption=level_row(1).title, pivot=[0, 0.5]),
-    ] + [row_entry(n) for n in LEVEL_NUMBERS[1:]]
+        image("Ending", "trophy", [0, 0], [760, CONTENT_TOP - 24], (16, 16), id="ending",
+              active=False, pivot=[0, 0.5], children=[
+                  label("Text", "You finished Five Lanes!", [1, 0.5], [16, 0], (420, 48),
+                        font=FINE, align="left", pivot=[0, 0.5], color=CREAM)]),
+        level1,
+    ] + [tile_entry(n) for n in LEVEL_NUMBERS[1:]], id="levelsPage")
 
-    board_labels = [label("Best%d" % n, "0", [0, 0], [LEFT_X + 216, level_row_y(n)], (104, 48),
-                          id="best%d" % n, align="right", pivot=[0, 0.5]) for n in LEVEL_NUMBERS]
-    board = obj("Board", [comp("MainScore", end="#ending",
-                               **{"Score%d" % n: "#best%d" % n for n in LEVEL_NUMBERS})],
-                board_labels + [
-                    label("Caption", "Best", [0, 0], [LEFT_X + 216, LEVELS_CAPTION_Y], (104, 40), align="right",
-                          pivot=[0, 0.5], color=CREAM),
-                    image("Ending", "trophy", [0, 0], [920, HEADER_Y], (16, 16), id="ending",
-                          active=False, pivot=[0, 0.5], children=[
-                              label("Text", "You finished Five Lanes!", [1, 0.5], [8, 0],
-                                    (192, 48), font=SMALL, align="left", pivot=[0, 0.5],
-                                    color=CREAM)]),
-                ], id="board")
 
-    menu_display, menu_chars = character_display("menuChar", "SeleciotMainMenu")
-    heart_images = [image("Heart%d" % (i + 1), "heart_full", [0, 0], [616 + 56 * i, HEADER_Y],
-                          (12, 12), id="menuHeart%d" % (i + 1), pivot=[0, 0.5]) for i in range(3)]
+def shop_page():
+    return obj("Shop", children=half_frame("Characters", HALF_LEFT, "Characters", "shop") + [
+        character_carousel(),
+        icon_button("PreviousCharacter", "arrow_left", [0, 0], [HALF_LEFT - 208, SHOP_ITEM_Y],
+                    [CLICK, ("#characterShop", "SelectionScript.PreviousCharacter")]),
+        icon_button("NextCharacter", "arrow_right", [0, 0], [HALF_LEFT + 208, SHOP_ITEM_Y],
+                    [CLICK, ("#characterShop", "SelectionScript.NextCharacter")]),
+    ] + half_frame("Trails", HALF_RIGHT, "Trails") + [
+        trail_carousel(),
+        icon_button("PreviousTrail", "arrow_left", [0, 0], [HALF_RIGHT - 208, SHOP_ITEM_Y],
+                    [CLICK, ("#trailShop", "SelectionTrail.PreviousTrail")]),
+        icon_button("NextTrail", "arrow_right", [0, 0], [HALF_RIGHT + 208, SHOP_ITEM_Y],
+                    [CLICK, ("#trailShop", "SelectionTrail.NextTrail")]),
+    ], id="shopPage")
 
-    shop_y = 488  # centre of the shield shop's panel
-    shield_icons = [image("Shield%d" % i, "shield_%d" % i, [0, 0], [RIGHT_X + 16, shop_y + 4],
-                          (24, 24), id="shopShield%d" % i, active=(i == 0), pivot=[0, 0.5])
-                    for i in range(7)]
-    level_icons = [image("Shield%d" % i, "shield_%d" % i, [0, 0], [800, HEADER_Y], (24, 24),
-                         id="levelShield%d" % i, active=(i == 0), pivot=[0, 0.5])
-                   for i in range(7)]
 
-    def shield_price(name, id):
-        return obj(name, [], [
-            image("Coin", "coin_icon_gold", [0.5, 0.5], [-44, 0], (10, 10)),
-            label("Text", "0", [0.5, 0.5], [32, 0], (104, 40), id=id, align="left")],
-            rect=rect([0.5, 0], [0, -4], [192, 40], [0.5, 1]))
-
+def shield_page():
+    icon_x, icon_y = HALF_LEFT - 120, 392
+    shield_icons = [image("Shield%d" % i, "shield_%d" % i, [0, 0], [icon_x, icon_y], (24, 24),
+                          id="shopShield%d" % i, active=(i == 0)) for i in range(7)]
     shield_shop = obj("ShieldShop", [
         comp("AudioSource", group="sounds"),
         comp("SelectShield", buyShield="#shieldBuy", deBuyShield="#shieldDeBuy",
              shieldPrice="#shieldPrice", deShieldPrice="#shieldDePrice", shieldTime="#shieldTime",
              startShieldTime=SHIELD_BASE_TIME, nameShield=SHIELD_KEY, audioSource="#shieldShop",
              buySound="buy", **{"shield%d" % i: "#shopShield%d" % i for i in range(7)})],
-        [image("Panel", "panel", [0, 0], [RIGHT_X, shop_y - 88], (RIGHT_W // 4, 176 // 4),
-               pivot=[0, 0])] + shield_icons + [
-            label("Caption", "Shield", [0, 0], [RIGHT_X + 136, shop_y + 60], (184, 40),
-                  align="left", pivot=[0, 0.5], color=CREAM),
-            label("Time", "0", [0, 0], [RIGHT_X + 64, shop_y - 60], (96, 40), id="shieldTime"),
-            button("Buy", "button_buy", [0, 0], [RIGHT_X + 128, shop_y + 8],
-                   [CLICK, ("#shieldShop", "SelectShield.LevelUp")], id="shieldBuy",
-                   caption="Upgrade", size=(192, 56), pivot=[0, 0.5],
-                   extra=[shield_price("Price", "shieldPrice")]),
-            button("DeBuy", "button_nobuy", [0, 0], [RIGHT_X + 128, shop_y + 8], [CLICK],
-                   id="shieldDeBuy", caption="Upgrade", size=(192, 56), pivot=[0, 0.5],
-                   extra=[shield_price("DePrice", "shieldDePrice")]),
+        shield_icons + [
+            label("TimeCaption", "Lasts", [0, 0], [HALF_LEFT + 100, icon_y + 40], (200, 48),
+                  color=CREAM),
+            label("Time", "0", [0, 0], [HALF_LEFT + 44, icon_y - 16], (128, 56), id="shieldTime",
+                  font=SCORE, align="right"),
+            label("Seconds", "s", [0, 0], [HALF_LEFT + 136, icon_y - 16], (48, 56), align="left"),
+            price_button("Buy", "button_buy", [CLICK, ("#shieldShop", "SelectShield.LevelUp")],
+                         "Upgrade", 0, "Gold", "shieldBuy", [HALF_LEFT, 216], (440, 96),
+                         anchor=(0, 0), price_id="shieldPrice"),
+            price_button("DeBuy", "button_nobuy", [CLICK], "Upgrade", 0, "Gold", "shieldDeBuy",
+                         [HALF_LEFT, 216], (440, 96), anchor=(0, 0), price_id="shieldDePrice"),
         ], id="shieldShop")
+
+    def grant(name, amount, y):
+        return button(name, "button_buy", [0, 0], [HALF_RIGHT, y],
+                      [CLICK, ("#donate", "DonateShop.Buy%d" % amount)],
+                      caption="+%d of each coin" % amount, size=(480, 96))
 
     donate = obj("Donate", [comp("DonateShop", audioSource1="#donate1", audioSource2="#donate2",
                                  audioSource3="#donate3", buySound="buy")], [
         obj("Source1", [comp("AudioSource", group="sounds")], id="donate1"),
         obj("Source2", [comp("AudioSource", group="sounds")], id="donate2"),
         obj("Source3", [comp("AudioSource", group="sounds")], id="donate3"),
-        button("Buy10", "button_buy", [0, 0], [RIGHT_X, 208], [CLICK, ("#donate", "DonateShop.Buy10")],
-               caption="+10 of each", size=(RIGHT_W, 48), pivot=[0, 0.5]),
-        button("Buy50", "button_buy", [0, 0], [RIGHT_X, 156], [CLICK, ("#donate", "DonateShop.Buy50")],
-               caption="+50 of each", size=(RIGHT_W, 48), pivot=[0, 0.5]),
-        button("Buy100", "button_buy", [0, 0], [RIGHT_X, 104], [CLICK, ("#donate", "DonateShop.Buy100")],
-               caption="+100 of each", size=(RIGHT_W, 48), pivot=[0, 0.5]),
+        grant("Buy10", 10, 408), grant("Buy50", 50, 296), grant("Buy100", 100, 184),
     ], id="donate")
+    return obj("Shield", children=half_frame("Shield", HALF_LEFT, "Shield") + [shield_shop] +
+               half_frame("Gifts", HALF_RIGHT, "Coin gifts") + [donate], id="shieldPage")
 
-    settings_y = 320
 
-    def slider(name, id, op):
-        return obj(name, [comp("Image", sprite="slider"),
-                          comp("Slider", minValue=-80, maxValue=0, value=0, onValueChanged=calls(
-                              ("#settings", op)))],
-                   id=id, rect=rect([0, 0], [RIGHT_X + 80, 0], [176, 32], [0, 0.5]))
+def settings_page():
+    track_w = 464
 
-    music_slider = slider("MusicSlider", "musicSlider", "AudioSettings.SetVolumeMusic")
-    music_slider["rect"]["pos"][1] = settings_y + 32
-    sounds_slider = slider("SoundsSlider", "soundsSlider", "AudioSettings.SetVolumeSounds")
-    sounds_slider["rect"]["pos"][1] = settings_y - 40
-    settings = obj("Settings", [comp("AudioSettings", audioMixer="Master", musicSlider="#musicSlider",
+    def slider(name, id, op, y):
+        # The hit area is the row's height; the track is drawn thin inside it.
+        return obj(name, [comp("Slider", minValue=-80, maxValue=0, value=0, handle="slider_knob",
+                               onValueChanged=calls(("#settings", op)))], [
+            image("Track", "slider", [0.5, 0.5], [0, 0], (track_w // 4, 8))],
+            id=id, rect=rect([0, 0], [560, y], [track_w + 88, 88], [0.5, 0.5]))
+
+    settings = obj("Audio", [comp("AudioSettings", audioMixer="Master", musicSlider="#musicSlider",
                                      soundsSlider="#soundsSlider")], [
-        image("Panel", "panel", [0, 0], [RIGHT_X, settings_y - 84], (RIGHT_W // 4, 168 // 4),
-              pivot=[0, 0]),
-        image("MusicIcon", "music", [0, 0], [RIGHT_X + 8, settings_y + 32], (16, 16), pivot=[0, 0.5]),
-        music_slider,
-        image("SoundsIcon", "sounds", [0, 0], [RIGHT_X + 8, settings_y - 40], (16, 16),
-              pivot=[0, 0.5]),
-        sounds_slider,
-        icon_button("Options", "options", [0, 0], [RIGHT_X + RIGHT_W - 8, settings_y - 4], None,
-                    pivot=[1, 0.5], host_request="options"),
+        image("MusicIcon", "music", [0, 0], [136, 448], (16, 16)),
+        slider("MusicSlider", "musicSlider", "AudioSettings.SetVolumeMusic", 448),
+        image("SoundsIcon", "sounds", [0, 0], [136, 336], (16, 16)),
+        slider("SoundsSlider", "soundsSlider", "AudioSettings.SetVolumeSounds", 336),
     ], id="settings")
+    return obj("Settings", children=[
+        label("Caption", "Settings", [0, 0], [32, CONTENT_TOP - 24], (400, 48), align="left",
+              pivot=[0, 0.5], color=CREAM),
+        settings,
+        button("Options", "button", [0, 0], [1064, 448], None, caption="Controls", icon="options",
+               size=(336, 96), host_request="options"),
+        button("InstagramButton", "button", [0, 0], [1064, 336],
+               [CLICK, ("#link", "Instagram.OpenURL", INSTAGRAM_URL)], caption="Follow us",
+               icon="link", size=(336, 96)),
+        # Reset erases every bit of progress: it only asks (the Confirm page), and stands at
+        # the far side of the page from Quit.
+        button("Reset", "button_nobuy", [0, 0], [200, 192], [CLICK, ("#pages", "MenuPages.Show", 4)],
+               caption="Reset", icon="restart", size=(304, 96)),
+        needs_host(button("Quit", "button", [0, 0], [1080, 192],
+                          [CLICK, ("#mainMenu", "MainMenu.QuitGame")], caption="Quit",
+                          shortcut="Q", size=(304, 96)), "quit"),
+    ], id="settingsPage")
 
+
+def confirm_page():
+    return obj("Confirm", children=[
+        image("Panel", "panel", [0.5, 0], [0, 144], (720 // 4, 384 // 4), pivot=[0.5, 0]),
+        label("Question", "Erase all progress?", [0.5, 0], [0, 440], (640, 72), font=SCORE),
+        label("Detail", "Coins, levels, characters and best scores", [0.5, 0], [0, 376],
+              (640, 48), font=FINE, color=CREAM),
+        button("Yes", "button_nobuy", [0.5, 0], [-168, 240],
+               [CLICK, ("#shieldShop", "SelectShield.ResetPrefs"), ("#pages", "MenuPages.Show", 3)],
+               caption="Yes, erase", size=(288, 96)),
+        button("No", "button", [0.5, 0], [168, 240], [CLICK, ("#pages", "MenuPages.Show", 3)],
+               caption="No", shortcut="Escape", size=(288, 96)),
+    ], id="confirmPage")
+
+
+def tabs():
+    out = []
+    for i, (name, icon) in enumerate(TABS):
+        out.append(button(name + "Tab", "button", [0, 0], [160 + 320 * i, TAB_Y],
+                          [CLICK, ("#pages", "MenuPages.Show", i)], id="tab%d" % i, caption=name,
+                          icon=icon if icon in ("play", "shop", "options") else None,
+                          size=(304, 96)))
+    return out
+
+
+def header():
+    menu_display, menu_chars = character_display("menuChar", "SeleciotMainMenu")
+    heart_images = [image("Heart%d" % (i + 1), "heart_full", [0, 0], [548 + 56 * i, HEADER_Y],
+                          (12, 12), id="menuHeart%d" % (i + 1), pivot=[0, 0.5]) for i in range(3)]
+    level_icons = [image("Shield%d" % i, "shield_%d" % i, [0, 0], [736, HEADER_Y], (24, 24),
+                         id="levelShield%d" % i, active=(i == 0), pivot=[0, 0.5])
+                   for i in range(7)]
     return [
-        camera("music_menu"),
-        obj("Backdrop", [comp("SpriteRenderer", sprite="bg_menu_sky", order=-30,
-                              size=[round(VIEW_WIDTH + 0.1, 2), VIEW_HEIGHT])]),
-        obj("MainMenu", [comp("MainMenu")], id="mainMenu"),
-        label("Title", "Five Lanes", [0, 1], [24, -24], (544, 72), font=TITLE, align="left",
+        label("Title", "Five Lanes", [0, 1], [24, -16], (420, 88), font=TITLE, align="left",
               pivot=[0, 1], color=CREAM),
-    ] + level_buttons + [
-        board,
-        obj("CharacterDisplay", [menu_display], menu_chars, position=world_at(560, HEADER_Y)),
+        obj("CharacterDisplay", [menu_display], menu_chars, position=world_at(480, HEADER_Y)),
         obj("Hearts", [comp("PlayerMenu", health=3, numOfHearts=3,
                             hearts=["#menuHeart%d" % (i + 1) for i in range(3)],
                             fullHearts="heart_full", emptyHearts="heart_empty")], heart_images),
-        image("CharacterFrame", "frame", [0, 0], [MID_X, 456], (368 // 4, 288 // 4)),
-        # The shop's sign heads the middle column, inside the frame's border.
-        image("ShopIcon", "shop", [0, 0], [MID_X - 132, CHARACTER_CAPTION_Y - 4], (16, 16)),
-        label("CharacterCaption", "Characters", [0, 0], [MID_X + 32, CHARACTER_CAPTION_Y],
-              (264, 40), color=CREAM),
-        character_carousel(),
-        icon_button("NextCharacter", "arrow_right", [0, 0], [MID_X + 140, CHARACTER_Y],
-                    [CLICK, ("#characterShop", "SelectionScript.NextCharacter")]),
-        icon_button("PreviousCharacter", "arrow_left", [0, 0], [MID_X - 140, CHARACTER_Y],
-                    [CLICK, ("#characterShop", "SelectionScript.PreviousCharacter")]),
-        image("TrailFrame", "frame", [0, 0], [MID_X, 160], (368 // 4, 288 // 4)),
-        label("TrailCaption", "Trails", [0, 0], [MID_X, 276], (336, 40), color=CREAM),
-        trail_carousel(),
-        icon_button("NextTrail", "arrow_right", [0, 0], [MID_X + 140, 216],
-                    [CLICK, ("#trailShop", "SelectionTrail.NextTrail")]),
-        icon_button("PreviousTrail", "arrow_left", [0, 0], [MID_X - 140, 216],
-                    [CLICK, ("#trailShop", "SelectionTrail.PreviousTrail")]),
-        shield_shop,
         obj("ShieldLevel", [comp("ShieldManager", nameShield=SHIELD_KEY,
                                  **{"shield%d" % i: "#levelShield%d" % i for i in range(7)})],
             level_icons),
-        donate,
-        settings,
-        image("NoConnection", "no_connection", [0, 0], [1232, HEADER_Y], (16, 16),
+        image("NoConnection", "no_connection", [0, 0], [1224, HEADER_Y + 8], (16, 16),
               id="noConnection", active=False, children=[
-                  label("Text", "No connection", [0.5, 0], [-48, -4], (168, 24), font=SMALL,
-                        pivot=[0.5, 1])]),
+                  label("Text", "No connection", [1, 0], [8, -4], (280, 32), font=FINE,
+                        align="right", pivot=[1, 1])]),
+    ]
+
+
+def wallet_strip():
+    """Every balance, gold first, in the game's currency order."""
+    slot = 124
+    kids = []
+    for i, c in enumerate(CURRENCIES):
+        x = 640 + (i - 4.5) * slot
+        kids.append(image(c + "Icon", "coin_icon_" + c.lower(), [0, 0], [x - 36, WALLET_Y], (10, 10)))
+        kids.append(label(c, "0", [0, 0], [x + 36, WALLET_Y], (88, 40), id="wallet" + c,
+                          font=FINE, align="left"))
+    return obj("WalletStrip", [comp("WalletStrip", amounts=["#wallet" + c for c in CURRENCIES])],
+               [image("Strip", "panel", [0, 0], [640, WALLET_Y], (1248 // 4, 56 // 4))] + kids)
+
+
+def menu():
+    board = obj("Board", [comp("MainScore", end="#ending",
+                               **{"Score%d" % n: "#best%d" % n for n in LEVEL_NUMBERS})],
+                id="board")
+    return [
+        camera("music_menu"),
+        obj("Backdrop", [comp("SpriteRenderer", sprite="bg_menu_sky", order=-30,
+                              size=[round(VIEW_WIDTH + 0.1, 2), SKY_ROWS / PPU])]),
+        obj("MainMenu", [comp("MainMenu")], id="mainMenu"),
+    ] + header() + [
+        wallet_strip(),
+        levels_page(), shop_page(), shield_page(), settings_page(), confirm_page(),
+        board,
         obj("Connectivity", [comp("WiFi", checkWiFi="#noConnection")]),
         obj("Link", [comp("Instagram")], id="link"),
         obj("UnlockSound", [comp("AudioSource", group="sounds", clip="unlock")], id="unlockSound"),
-        icon_button("InstagramButton", "link", [0, 0], [RIGHT_X, 48],
-                    [CLICK, ("#link", "Instagram.OpenURL", INSTAGRAM_URL)], pivot=[0, 0.5]),
-        button("Reset", "button", [0, 0], [RIGHT_X + 72, 48],
-               [CLICK, ("#shieldShop", "SelectShield.ResetPrefs")], caption="Reset",
-               size=(136, 56), pivot=[0, 0.5]),
-        needs_host(button("Quit", "button", [0, 0], [RIGHT_X + RIGHT_W, 48],
-                          [CLICK, ("#mainMenu", "MainMenu.QuitGame")], caption="Quit",
-                          shortcut="Q", size=(120, 56), pivot=[1, 0.5]), "quit"),
+    ] + tabs() + [
         clicker(),
+        # Last, so every page's entries and shops have started before it hides all but one.
+        obj("Pages", [comp("MenuPages", pages=["#" + p.lower() + "Page" for p in PAGES],
+                           tabs=["#tab%d" % i for i in range(len(TABS))], tabSprite="button",
+                           currentTabSprite="button_level")], id="pages"),
     ]
 
 
@@ -1074,9 +1201,9 @@ def main(argv):
         "Heart": [(s, "Heart%d" % i) for s in runs for i in range(1, 6)],
         "PauseScreen": [(s, "PauseScreen") for s in levels],
         "DeathScreen": [(s, "DeathScreen") for s in levels],
-        "LevelEntry": [("Menu", "Level%dEntry" % n) for n in LEVEL_NUMBERS[1:]],
-        "CharacterItem": [("Menu", "CharacterShop/" + c) for c in CHARACTERS[1:]],
-        "TrailItem": [("Menu", "TrailShop/" + t) for t in TRAILS[1:]],
+        "LevelEntry": [("Menu", "Levels/Level%dEntry" % n) for n in LEVEL_NUMBERS[1:]],
+        "CharacterItem": [("Menu", "Shop/CharacterShop/" + c) for c in CHARACTERS[1:]],
+        "TrailItem": [("Menu", "Shop/TrailShop/" + t) for t in TRAILS[1:]],
     }
     for tname, where in shared.items():
         write("templates/%s.json" % tname, share(made, tname, where))

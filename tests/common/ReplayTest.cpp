@@ -280,9 +280,9 @@ TEST(Replay, ALevelThatStartsOtherwiseIsNamedBeforeTheFirstFrame) {
     std::stringstream level;
     level << in.rdbuf();
     std::string text = level.str();
-    const std::string camera = "\"position\":[0,0,-10]";
+    const std::string camera = "\"position\":[0,-0.1,-10]";
     ASSERT_NE(text.find(camera), std::string::npos);
-    text.replace(text.find(camera), camera.size(), "\"position\":[0,0.5,-10]");
+    text.replace(text.find(camera), camera.size(), "\"position\":[0,0.4,-10]");
     std::ofstream(overlay / "scenes" / "Level1.json") << text;
 
     frontend::BootOptions other = GameAssets();

@@ -27,10 +27,10 @@ mkdir -p "$work"
 start_xvfb
 
 # Canvas centre of an object's first drawn item on a screen, from the headless `draw`.
-centre_of() { # SCENE OBJECT
+centre_of() { # SCENE OBJECT [SCENARIO LINE]
     local dir=$work/draw-$1
     mkdir -p "$dir"
-    printf 'load %s\nframes 2\ndraw %s/draw.json\n' "$1" "$dir" >"$dir/s.scenario"
+    printf 'load %s\nframes 2\n%s\nframes 1\ndraw %s/draw.json\n' "$1" "${3:-}" "$dir" >"$dir/s.scenario"
     "$exe" --headless --data-dir "$dir" "$dir/s.scenario" >/dev/null 2>&1 ||
         fail "headless draw of $1"
     python3 - "$dir/draw.json" "$2" <<'EOF'
@@ -91,9 +91,11 @@ target_y() { query 'field("Player", "PlayerController", "targetPos")[1]'; }
 data=$work/data
 mkdir -p "$data"
 echo '{"format":1,"ints":{"ShoweFirst":1,"MoneyGold":500},"floats":{}}' >"$data/settings.json"
-read -r lx ly < <(centre_of Menu Level1)
-read -r bx by < <(centre_of Menu Donate/Buy10)
-[[ -n ${ly:-} && -n ${by:-} ]] || fail "no level or shop button on the menu"
+read -r lx ly < <(centre_of Menu Levels/Level1)
+# The coin gifts are on the menu's shield page, behind its tab.
+read -r tx ty < <(centre_of Menu ShieldTab)
+read -r bx by < <(centre_of Menu Shield/Donate/Buy10 "click ShieldTab")
+[[ -n ${ly:-} && -n ${ty:-} && -n ${by:-} ]] || fail "no level, tab or shop button on the menu"
 
 start_game "$data"
 wait_for 'd["scene"]' Menu 30
@@ -139,6 +141,8 @@ gpid=""
 start_game "$data"
 wait_for 'd["scene"]' Menu 30
 before=$(query 'd["store"]["ints"].get("MoneyGold")')
+xdotool mousemove --sync "$tx" "$ty" click 1
+sleep 0.3
 xdotool mousemove --sync "$bx" "$by" click 1
 wait_for 'd["store"]["ints"].get("MoneyGold")' $((before + 10)) 5
 "$xclose" "$wid" || fail "x-close"

@@ -39,17 +39,17 @@ test("keys move a visible focus ring over the menu and Enter presses the focused
     assert.equal((await frontend(page)).focus, null);
     assert.equal(ringOf(await drawList(page)).length, 0);
     await key(page, "Tab");
-    assert.equal((await frontend(page)).focus, "Level1");
+    assert.equal((await frontend(page)).focus, "Levels/Level1");
     const ring = ringOf(await drawList(page));
     assert.equal(ring.length, 4);
     // Around the button, just outside it.
-    const [bx, by] = await centreOf(page, "Level1");
+    const [bx, by] = await centreOf(page, "Levels/Level1");
     const xs = ring.map((q) => q.dest[0]), ys = ring.map((q) => q.dest[1]);
     assert.ok(Math.min(...xs) < bx && Math.max(...xs) > bx && Math.min(...ys) < by && Math.max(...ys) > by);
     // Arrows and Tab move it from button to button; Shift+Tab goes back.
     await key(page, "ArrowRight");
     const right = (await frontend(page)).focus;
-    assert.ok(right && right !== "Level1", `right of Level1: ${right}`);
+    assert.ok(right && right !== "Levels/Level1", `right of Level1: ${right}`);
     await key(page, "Shift+Tab");
     await key(page, "Shift+Tab");
     await key(page, "Tab");
@@ -59,19 +59,19 @@ test("keys move a visible focus ring over the menu and Enter presses the focused
     await key(page, "Home");
     assert.equal((await frontend(page)).focus, right);
     // Back to the first button by Tab from the last one, all the way round.
-    for (let i = 0; i < 100 && (await frontend(page)).focus !== "Level1"; i++) await key(page, "Tab");
-    assert.equal((await frontend(page)).focus, "Level1");
+    for (let i = 0; i < 100 && (await frontend(page)).focus !== "Levels/Level1"; i++) await key(page, "Tab");
+    assert.equal((await frontend(page)).focus, "Levels/Level1");
     await key(page, "Tab");
     const next = (await frontend(page)).focus;
-    assert.ok(next && next !== "Level1");
+    assert.ok(next && next !== "Levels/Level1");
     await key(page, "Shift+Tab");
-    assert.equal((await frontend(page)).focus, "Level1");
+    assert.equal((await frontend(page)).focus, "Levels/Level1");
     // The browser keeps Tab on the page: nothing else took the focus.
     assert.equal(await page.evaluate(() => document.activeElement === document.body ||
       document.activeElement.id === "canvas"), true);
     // Enter presses it: level 1 opens. A finger hides the ring again.
     await key(page, "Enter");
-    await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
+    await stepUntil(page, (s) => s.scene === "Levels/Level1" && s.objects.some((o) => o.path === "Player"),
       "level 1 by Enter");
   } finally {
     await context.close();
@@ -83,6 +83,9 @@ test("the options open from the menu's button by touch and by keys, and a reboun
   try {
     await heldMenu(page);
     // The menu's options button (the game asks the front end for its options screen).
+    // The options button is on the menu's settings page.
+    const [tx, ty] = await centreOf(page, "SettingsTab");
+    await heldTap(page, tx, ty);
     const [ox, oy] = await centreOf(page, "Settings/Options");
     await heldTap(page, ox, oy);
     let fe = await frontend(page);
@@ -147,9 +150,9 @@ test("the options open from the menu's button by touch and by keys, and a reboun
     assert.equal(fe.settings.mute, true);
     await stepUntil(page, (s) => s.scene === "Menu", "the menu again");
     await step(page, 90);
-    const [lx, ly] = await centreOf(page, "Level1");
+    const [lx, ly] = await centreOf(page, "Levels/Level1");
     await heldTap(page, lx, ly);
-    const run = await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
+    const run = await stepUntil(page, (s) => s.scene === "Levels/Level1" && s.objects.some((o) => o.path === "Player"),
       "level 1");
     await step(page, 30);
     const player = object(await snapshot(page), "Player");
@@ -173,9 +176,9 @@ test("the last run's replay is kept beside the store, offered on its end screen,
   try {
     await heldMenu(page);
     assert.equal(await page.evaluate(() => window.fivelanes.lastReplay()), null);
-    const [lx, ly] = await centreOf(page, "Level1");
+    const [lx, ly] = await centreOf(page, "Levels/Level1");
     await heldTap(page, lx, ly);
-    await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
+    await stepUntil(page, (s) => s.scene === "Levels/Level1" && s.objects.some((o) => o.path === "Player"),
       "level 1");
     assert.equal(await page.locator("#replay").isVisible(), false);
     // A short run: a few swipes, then nobody steers until the character is hit to the end.

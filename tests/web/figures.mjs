@@ -106,7 +106,7 @@ try {
   await metrics.detach();
 
   const list = await page.evaluate(() => window.fivelanes.draw());
-  const entry = list.items.find((i) => i.object === "Level10Entry/Open");
+  const entry = list.items.find((i) => i.object === "Levels/Level10Entry/Open");
   const [x, y, w, h] = entry.dest;
   const cdp = await context.newCDPSession(page);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x + w / 2, y: y + h / 2, id: 0 }] });

@@ -67,17 +67,17 @@ test("a purchase survives a reload", async () => {
   const { context, page } = await launch();
   try {
     await openWithStore(page, { ShoweFirst: 1, MoneyCandy: 40 });
-    await waitFor(page, (s) => s.scene === "Menu" && object(s, "Level3Entry/Buy").activeInHierarchy,
+    await waitFor(page, (s) => s.scene === "Menu" && object(s, "Levels/Level3Entry/Buy").activeInHierarchy,
       "the menu with level 3 for sale");
     await page.waitForTimeout(300);
-    await tapObject(page, "Level3Entry/Buy");
+    await tapObject(page, "Levels/Level3Entry/Buy");
     await waitFor(page, (s) => s.store.ints.OpenLevel3 === 1, "level 3 bought");
     await page.reload();
     await ready(page);
     const after = await waitFor(page, (s) => s.scene === "Menu", "the menu again");
     assert.equal(after.store.ints.OpenLevel3, 1);
     assert.equal(after.store.ints.MoneyCandy, 10);
-    assert.equal(object(after, "Level3Entry/Open").active, true);
+    assert.equal(object(after, "Levels/Level3Entry/Open").active, true);
   } finally {
     await context.close();
   }

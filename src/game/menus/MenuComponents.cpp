@@ -9,7 +9,9 @@
 #include "game/menus/LevelUnlockEntry.h"
 #include "game/menus/LinkOpener.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MenuPages.h"
 #include "game/menus/PauseMenu.h"
+#include "game/menus/RestartCountdown.h"
 #include "game/menus/Splash.h"
 #include "game/menus/StoredVolumes.h"
 #include "game/menus/TutorialTimeout.h"
@@ -52,6 +54,8 @@ void RegisterMenuComponents(platform::Registry& registry) {
     ButtonClickSound::Register(registry);
     ConnectivityIndicator::Register(registry);
     LinkOpener::Register(registry);
+    MenuPages::Register(registry);
+    RestartCountdown::Register(registry);
 
     registry.AddSceneCheck(CheckLevelCurrencies);
     registry.AddSceneCheck(CheckDeathScoreKeys);

@@ -24,6 +24,7 @@
 #include "game/progress/DefaultTrailEntry.h"
 #include "game/progress/TrailAttacher.h"
 #include "game/progress/TrailShopEntry.h"
+#include "game/progress/WalletStrip.h"
 #include <cstdint>
 
 #include <map>
@@ -105,6 +106,7 @@ void RegisterProgressComponents(platform::Registry& registry) {
     TrailCarousel::Register(registry);
     RunTrailDisplay::Register(registry);
     TrailAttacher::Register(registry);
+    WalletStrip::Register(registry);
 
     registry.AddSceneCheck(CheckOwnershipKeys);
     registry.AddSceneCheck(CheckSharedShieldKey);

@@ -287,6 +287,22 @@ void Engine::CancelInvoke(Component& target, std::string_view operation) {
         if (matches(dueNow_[i])) dueNow_[i].target.reset();
 }
 
+double Engine::InvokeTimeLeft(const Component& target, std::string_view operation) const {
+    bool found = false;
+    double due = 0.0;
+    const auto consider = [&](const Delayed& d) {
+        if (d.target.get() == &target && d.operation == operation && (!found || d.due < due)) {
+            found = true;
+            due = d.due;
+        }
+    };
+    for (const auto& d : delayed_)
+        consider(d);
+    for (std::size_t i = dueNext_; i < dueNow_.size(); ++i)
+        consider(dueNow_[i]);
+    return found ? std::max(0.0, due - levelTime_) : -1.0;
+}
+
 bool Engine::IsInvoking(const Component& target, std::string_view operation) const {
     const auto matches = [&](const Delayed& d) {
         return d.target.get() == &target && (operation.empty() || d.operation == operation);

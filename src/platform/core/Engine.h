@@ -154,6 +154,10 @@ class Engine {
     void Invoke(Component& target, std::string_view operation, float delay);
     void CancelInvoke(Component& target, std::string_view operation = {});
     bool IsInvoking(const Component& target, std::string_view operation = {}) const;
+    // Level time left until the earliest pending call of `operation` on `target`; negative
+    // when none is pending (a countdown on screen reads the call itself, so it cannot
+    // drift from it).
+    double InvokeTimeLeft(const Component& target, std::string_view operation) const;
 
     // ---- Input -----------------------------------------------------------------------
     // The touch snapshot for the next frame (published in its input step).

@@ -18,9 +18,10 @@ CanvasRect Window() {
     return {140.0f, 90.0f, 1000.0f, 540.0f};
 }
 
-// Top right of the canvas, large enough for a thumb.
+// Top right of the canvas, large enough for a thumb: 96 canvas px are 52 CSS px on a
+// phone that shows the canvas 390 px tall.
 CanvasRect CloseButton() {
-    return {kCanvasWidth - 24.0f - 72.0f, 24.0f, 72.0f, 72.0f};
+    return {kCanvasWidth - 16.0f - 96.0f, 16.0f, 96.0f, 96.0f};
 }
 
 std::string Title(const SimulatedAds& ads) {

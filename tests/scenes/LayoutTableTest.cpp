@@ -1,0 +1,206 @@
+// Every shipped scene in each of its states, measured as a phone shows it: the canvas is
+// about 390 CSS px tall there, so a thumb needs a hit area of 88x88 canvas px (48 CSS px)
+// that no other overlaps, an eye needs 3 canvas px per font pixel, and nothing of the UI
+// may lie over a lane while the lanes are in play.
+
+#include "ShippedGame.h"
+
+#include "platform/ads/SimulatedAds.h"
+#include "platform/ui/AdOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::CanvasRect;
+using shipped::OnCanvas;
+using shipped::Overlap;
+
+constexpr float kThumb = 88.0f;
+constexpr int kFontScale = 3;
+// The lanes of a run, and half their spacing: the band a lane's hazards, coins and
+// character fill.
+constexpr float kLanes[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+constexpr float kLaneHalf = 0.25f;
+
+struct Target {
+    std::string path;
+    CanvasRect rect;
+};
+
+struct Smallest {
+    float target = std::numeric_limits<float>::max();
+    std::string targetWhere;
+    int text = std::numeric_limits<int>::max();
+    std::string textWhere;
+};
+
+std::string Describe(const CanvasRect& r) {
+    return "(" + std::to_string(static_cast<int>(r.x)) + "," +
+           std::to_string(static_cast<int>(r.y)) + " " + std::to_string(static_cast<int>(r.w)) +
+           "x" + std::to_string(static_cast<int>(r.h)) + ")";
+}
+
+// Under a screen that stops the run and stands over the field (pause, death).
+bool UnderModal(const platform::GameObject& o) {
+    for (const platform::GameObject* p = &o; p != nullptr; p = p->parent())
+        if (p->parent() == nullptr && (p->name() == "PauseScreen" || p->name() == "DeathScreen"))
+            return true;
+    return false;
+}
+
+class LayoutTable : public shipped::ShippedGame {
+  protected:
+    // Measures the state the scene is in now; `where` names it in messages.
+    void Measure(const std::string& where, bool lanes, bool banner) {
+        SCOPED_TRACE(where);
+        auto& eng = engine();
+        auto view = platform::MainCameraView(eng);
+        // The framing, not a hit's passing shake (which moves the whole world by up to
+        // 0.08 units for 0.3 s).
+        view.centre = {view.centre.x - view.shake.x, view.centre.y - view.shake.y};
+
+        // Clickables: what a press can reach on the canvas.
+        std::vector<Target> targets;
+        platform::VisitUi(eng, view, [&](platform::GameObject& o, const CanvasRect& r) {
+            if ((platform::Clickable(o) || platform::Draggable(o)) && OnCanvas(r))
+                targets.push_back({o.path(), r});
+        });
+        if (banner) targets.push_back({"ad banner", platform::AdOverlay::Banner()});
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const auto& t = targets[i];
+            const float side = std::min(t.rect.w, t.rect.h);
+            if (side < smallest_.target) {
+                smallest_.target = side;
+                smallest_.targetWhere = where + ": " + t.path + " " + Describe(t.rect);
+            }
+            if (t.path != "ad banner") {
+                EXPECT_GE(t.rect.w, kThumb) << t.path << " " << Describe(t.rect);
+                EXPECT_GE(t.rect.h, kThumb) << t.path << " " << Describe(t.rect);
+            }
+            for (std::size_t j = i + 1; j < targets.size(); ++j)
+                EXPECT_FALSE(Overlap(t.rect, targets[j].rect))
+                    << t.path << " " << Describe(t.rect) << " overlaps " << targets[j].path << " "
+                    << Describe(targets[j].rect);
+        }
+
+        // Texts and the UI's pictures, as drawn.
+        const auto& list = Draw();
+        CanvasRect band{0, 0, platform::kCanvasWidth, 0};
+        if (lanes) {
+            const float top = view.ToCanvas({0, kLanes[4] + kLaneHalf, 0}).y;
+            const float bottom = view.ToCanvas({0, kLanes[0] - kLaneHalf, 0}).y;
+            band = {0, top, platform::kCanvasWidth, bottom - top};
+            EXPECT_GE(top, 0.0f) << "the top lane leaves the canvas";
+            EXPECT_LE(bottom, platform::kCanvasHeight) << "the bottom lane leaves the canvas";
+            if (banner) {
+                EXPECT_FALSE(Overlap(platform::AdOverlay::Banner(), band))
+                    << "the banner covers a lane";
+            }
+        }
+        std::vector<platform::ExpandedQuad> quads;
+        for (std::size_t i = list.worldEnd; i < list.items.size(); ++i) {
+            const auto& item = list.items[i];
+            const auto* object = item.object.get();
+            const std::string path = object != nullptr ? object->path() : "overlay";
+            CanvasRect drawn = item.dest;
+            if (item.kind == platform::DrawItem::Kind::Text) {
+                if (item.text.empty() || !OnCanvas(item.dest)) continue;
+                platform::DrawList one;
+                one.items.push_back(item);
+                platform::ExpandQuads(one, bank(), quads);
+                if (quads.empty()) continue;
+                const int scale = static_cast<int>(quads[0].dest.h / quads[0].src.h);
+                if (scale < smallest_.text) {
+                    smallest_.text = scale;
+                    smallest_.textWhere = where + ": " + path + " \"" + item.text + "\"";
+                }
+                EXPECT_GE(scale, kFontScale) << path << " \"" << item.text << "\"";
+                // What the glyphs cover, not the label's whole rect.
+                float x0 = quads[0].dest.x, y0 = quads[0].dest.y, x1 = x0, y1 = y0;
+                for (const auto& q : quads) {
+                    x0 = std::min(x0, q.dest.x);
+                    y0 = std::min(y0, q.dest.y);
+                    x1 = std::max(x1, q.dest.x + q.dest.w);
+                    y1 = std::max(y1, q.dest.y + q.dest.h);
+                }
+                drawn = {x0, y0, x1 - x0, y1 - y0};
+            }
+            if (lanes && object != nullptr && !UnderModal(*object) && OnCanvas(drawn)) {
+                EXPECT_FALSE(Overlap(drawn, band))
+                    << path << " " << Describe(drawn) << " lies over the lanes " << Describe(band);
+            }
+        }
+        ++states_;
+    }
+
+    void Report() {
+        std::cout << "[ layout ] " << states_ << " states; smallest target " << smallest_.target
+                  << " px (" << smallest_.targetWhere << "); smallest text " << smallest_.text
+                  << " px per font pixel (" << smallest_.textWhere << ")\n";
+    }
+
+    // Runs frames until the death screen is up (a character standing still loses its
+    // hearts), at most `seconds` of level time.
+    bool RunToDeath(double seconds) {
+        Run("dt 0.05");
+        for (int i = 0; i < static_cast<int>(seconds / 0.05); ++i) {
+            if (auto d = RectOf("DeathScreen")) return true;
+            Run("frames 1");
+        }
+        return RectOf("DeathScreen").has_value();
+    }
+
+    Smallest smallest_;
+    int states_ = 0;
+};
+
+TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
+    // A first launch: nothing owned, every level locked; then a rich player, for whom
+    // every entry shows its buy and choose buttons.
+    Run("load Splash\nframes 2");
+    Measure("Splash", false, false);
+    Run("load First\nframes 60");
+    Measure("First (tutorial)", true, false);
+    for (const char* store : {"", "store int MoneyGold 5000\n"}) {
+        std::string setup = store;
+        for (const char* c :
+             {"Turtle", "Candy", "Log", "Feather", "Fish", "Dice", "Horn", "Powder", "Hell"})
+            if (!setup.empty()) setup += std::string("store int Money") + c + " 5000\n";
+        Run(setup + "load Menu\nframes 3");
+        const std::string who = setup.empty() ? "Menu (first launch)" : "Menu (rich)";
+        for (int page = 0; page < 5; ++page) {
+            Run("call Pages MenuPages.Show " + std::to_string(page) + "\nframes 1");
+            Measure(who + " page " + std::to_string(page), false, false);
+        }
+    }
+    for (int n = 1; n <= 10; ++n) {
+        const std::string level = "Level" + std::to_string(n);
+        Run("load " + level + "\ndt 0.016666667\nframes 120");
+        Measure(level + " run", true, false);
+        Run("click PauseButton\nframes 1");
+        Measure(level + " paused", true, true);
+        Run("click PauseScreen/Play\nframes 1");
+        ASSERT_TRUE(RunToDeath(300)) << level << ": the death screen never came";
+        Run("frames 1");
+        Measure(level + " death", true, true);
+    }
+    Report();
+}
+
+// The ads' own overlay: a full-window ad's close button and the banner.
+TEST_F(LayoutTable, TheAdOverlayFitsAThumb) {
+    const auto close = platform::AdOverlay::CloseButton();
+    EXPECT_GE(close.w, kThumb);
+    EXPECT_GE(close.h, kThumb);
+    EXPECT_TRUE(OnCanvas(close));
+}
+
+} // namespace
