@@ -452,9 +452,10 @@ def first():
         obj("TutorialTimeout", [comp("SceneFirst", timeOfScene=120)]),
         obj("Settings", [comp("AudioSettings", audioMixer="Master")]),
     ] + bounds("meadow") + wallet(0, THEME_TEXT["meadow"]) + images + [
-        # In the strip under the lanes, over the ground.
-        label("Hint", "Swipe up or down to change lanes", [0.5, 0], [0, 26], (1000, 48),
-              pivot=[0.5, 0], color=GROUND_TEXT["meadow"]),
+        # In the strip under the lanes, on a panel over the ground.
+        image("HintPanel", "panel", [0.5, 0], [0, 20], (1000 // 4, 64 // 4), pivot=[0.5, 0],
+              children=[label("Hint", "Swipe up or down to change lanes", [0.5, 0.5], [0, 0],
+                              (960, 48))]),
     ]
 
 
