@@ -71,7 +71,7 @@ test("keys move a visible focus ring over the menu and Enter presses the focused
       document.activeElement.id === "canvas"), true);
     // Enter presses it: level 1 opens. A finger hides the ring again.
     await key(page, "Enter");
-    await stepUntil(page, (s) => s.scene === "Levels/Level1" && s.objects.some((o) => o.path === "Player"),
+    await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
       "level 1 by Enter");
   } finally {
     await context.close();
@@ -152,7 +152,7 @@ test("the options open from the menu's button by touch and by keys, and a reboun
     await step(page, 90);
     const [lx, ly] = await centreOf(page, "Levels/Level1");
     await heldTap(page, lx, ly);
-    const run = await stepUntil(page, (s) => s.scene === "Levels/Level1" && s.objects.some((o) => o.path === "Player"),
+    const run = await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
       "level 1");
     await step(page, 30);
     const player = object(await snapshot(page), "Player");
@@ -178,7 +178,7 @@ test("the last run's replay is kept beside the store, offered on its end screen,
     assert.equal(await page.evaluate(() => window.fivelanes.lastReplay()), null);
     const [lx, ly] = await centreOf(page, "Levels/Level1");
     await heldTap(page, lx, ly);
-    await stepUntil(page, (s) => s.scene === "Levels/Level1" && s.objects.some((o) => o.path === "Player"),
+    await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
       "level 1");
     assert.equal(await page.locator("#replay").isVisible(), false);
     // A short run: a few swipes, then nobody steers until the character is hit to the end.

@@ -51,7 +51,7 @@ test("a tap on a menu button opens its level; losing focus opens the pause scree
     await openWithStore(page, { ShoweFirst: 1 });
     await waitFor(page, (s) => s.scene === "Menu", "the menu");
     await page.waitForTimeout(300);
-    await tapObject(page, "Level1");
+    await tapObject(page, "Levels/Level1");
     await waitFor(page, (s) => s.scene === "Level1", "level 1 after the tap");
     await waitFor(page, (s) => s.levelTime > 1, "the run under way");
     assert.equal(object(await snapshot(page), "PauseScreen").active, false);
