@@ -170,9 +170,9 @@ TEST_P(BoardsApi, EveryBadSubmissionIsRefusedWithItsReason) {
         std::stringstream level;
         level << in.rdbuf();
         std::string text = level.str();
-        const std::string camera = "\"position\":[0,0,-10]";
+        const std::string camera = "\"position\":[0,-0.1,-10]";
         ASSERT_NE(text.find(camera), std::string::npos);
-        text.replace(text.find(camera), camera.size(), "\"position\":[0,0.5,-10]");
+        text.replace(text.find(camera), camera.size(), "\"position\":[0,0.4,-10]");
         std::ofstream(overlay / "scenes" / "Level1.json") << text;
     }
     const RecordedRun other = RecordRun(31, 4000, 11, "Level1", {overlay});
