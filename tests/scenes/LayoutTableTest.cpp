@@ -195,6 +195,42 @@ TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
     Report();
 }
 
+// A hit shakes the camera by up to 0.08 units: the world's background still fills the
+// whole canvas, so no edge of it ever shows the black behind.
+TEST_F(LayoutTable, TheBackgroundFillsTheCanvasUnderTheStrongestShake) {
+    constexpr float kShake = 0.08f;
+    for (int n = 0; n <= 10; ++n) {
+        const std::string scene = n == 0 ? "First" : "Level" + std::to_string(n);
+        SCOPED_TRACE(scene);
+        Run("load " + scene + "\nframes 2");
+        auto* camera = engine().FindWithTag("MainCamera").get();
+        ASSERT_NE(camera, nullptr);
+        const auto at = camera->position();
+        for (const float dx : {-kShake, kShake})
+            for (const float dy : {-kShake, kShake}) {
+                camera->SetPosition({at.x + dx, at.y + dy, at.z});
+                const auto& list = Draw();
+                // The union of the world's pictures, row by row: every canvas row is
+                // covered from edge to edge by some picture.
+                for (float y = 0.5f; y < platform::kCanvasHeight; y += 1.0f) {
+                    bool covered = false;
+                    for (std::size_t i = 0; i < list.worldEnd && !covered; ++i) {
+                        const auto& d = list.items[i].dest;
+                        covered = d.y <= y && d.y + d.h > y && d.x <= 0.0f &&
+                                  d.x + d.w >= platform::kCanvasWidth;
+                    }
+                    if (!covered) {
+                        ADD_FAILURE()
+                            << "canvas row " << y << " is not covered with the camera moved by "
+                            << dx << ", " << dy;
+                        break;
+                    }
+                }
+            }
+        camera->SetPosition(at);
+    }
+}
+
 // The ads' own overlay: a full-window ad's close button and the banner.
 TEST_F(LayoutTable, TheAdOverlayFitsAThumb) {
     const auto close = platform::AdOverlay::CloseButton();
