@@ -197,6 +197,8 @@ TEST(Playing, TheMenuShowsQuitOnlyWhereTheGameCanQuit) {
         std::vector<platform::LoadError> errors;
         ASSERT_TRUE(game.engine().LoadSceneNow("Menu", &errors));
         game.Frames(2);
+        // Quit stands on the menu's settings page.
+        ASSERT_TRUE(game.TapText("Settings"));
         EXPECT_EQ(game.Shows("Quit"), canQuit);
         EXPECT_EQ(game.TargetWithText("Quit") != nullptr, canQuit);
     }
