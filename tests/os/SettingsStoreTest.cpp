@@ -322,6 +322,55 @@ TEST_F(SettingsStoreTest, BadEntriesAreSkippedAndTheRestKept) {
     EXPECT_TRUE(CorruptCopies(dir_).empty());
 }
 
+std::vector<fs::path> NewerCopies(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("settings.json.newer-", 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+// A file of a newer format, or one with values this build cannot use, is read for what
+// fits; before the first save replaces it (and a second one its backup), a copy is kept
+// aside whole, with one warning. A downgrade loses nothing.
+TEST_F(SettingsStoreTest, ANewerOrPartlyUnusableFileIsKeptAsideBeforeItIsFirstOverwritten) {
+    const std::vector<std::string> lossy = {
+        R"({"format": 2, "ints": {"MoneyGold": 5}, "floats": {}, "lists": {"Owned": [1, 2]}})",
+        R"({"format": 1, "ints": {"MoneyGold": 5, "Ratio": 0.5}, "floats": {}})",
+        R"({"format": 1, "ints": {"MoneyGold": 5}, "floats": {"Name": "Ada"}})",
+        R"({"format": 1, "ints": {"MoneyGold": 5}, "floats": [1]})",
+        R"({"format": "2.0", "ints": {"MoneyGold": 5}})",
+    };
+    for (const std::string& content : lossy) {
+        SCOPED_TRACE(content);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteText(file_, content);
+        SettingsStore store = Opened();
+        EXPECT_EQ(store.GetInt("MoneyGold"), 5);
+        EXPECT_TRUE(NewerCopies(dir_).empty()); // nothing happens until a save
+        warnings_.clear();
+        for (int i = 1; i <= 3; ++i) {
+            store.SetInt("MoneyGold", 5 + i);
+            store.Save();
+        }
+        const std::vector<fs::path> kept = NewerCopies(dir_);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadText(kept[0]), content);
+        ASSERT_EQ(warnings_.size(), 1u) << AllWarnings();
+        EXPECT_NE(warnings_[0].find(kept[0].string()), std::string::npos) << AllWarnings();
+        EXPECT_EQ(Opened().GetInt("MoneyGold"), 8);
+    }
+    // A file this build reads whole is never copied.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteText(file_, R"({"ints": {"MoneyGold": 5}, "floats": {"Volume": -3}})");
+    SettingsStore store = Opened();
+    store.SetInt("MoneyGold", 6);
+    store.Save();
+    EXPECT_TRUE(NewerCopies(dir_).empty());
+}
+
 TEST_F(SettingsStoreTest, OddShapesOfAnObjectAreRead) {
     const struct {
         const char* content;

@@ -90,6 +90,28 @@ TEST_F(UrlOpenerTest, ReportsAnOpenerThatCannotBeStartedAndRefusesOptionLikeAddr
     EXPECT_FALSE(fs::exists(out_));
 }
 
+// As on the page: web and mail addresses only. The opener would hand a file, a script or
+// a share to whatever program the desktop ties to it.
+TEST_F(UrlOpenerTest, OpensOnlyWebAndMailAddresses) {
+    UrlOpener opener(fake_.string());
+    std::string error;
+    for (const char* refused :
+         {"file:///etc/passwd", "javascript:alert(1)", "FILE:///etc/passwd", "data:text/html,x",
+          "ftp://example.org/", "smb://host/share", "/etc/passwd", "example.org",
+          " https://example.org/", "https//example.org", "http", "vscode://x", "https:"}) {
+        error.clear();
+        EXPECT_FALSE(opener.Open(refused, error)) << refused;
+        EXPECT_NE(error, "") << refused;
+    }
+    opener.Reap(true);
+    EXPECT_FALSE(fs::exists(out_));
+    for (const char* allowed : {"https://example.org/", "HTTP://example.org/", "mailto:a@b.org"}) {
+        ASSERT_TRUE(opener.Open(allowed, error)) << allowed << ": " << error;
+        opener.Reap(true);
+        EXPECT_EQ(Output(), std::string("1\n[") + allowed + "]\n");
+    }
+}
+
 TEST(UrlOpenerProgram, ComesFromTheEnvironmentElseXdgOpen) {
     using Vars = std::map<std::string, std::string>;
     using platform::MapEnvironment;

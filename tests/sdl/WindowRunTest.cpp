@@ -156,6 +156,30 @@ TEST_F(WindowRun, FramesPrintsTheTimeToTheFirstFrameAndQuitsWithNoSoundDeviceWar
     EXPECT_TRUE(fs::exists(dir / "config" / "fivelanes" / "desktop.json"));
 }
 
+// A window size beyond the display (here 10^9 pixels a side) opens, and is saved back,
+// within the display's usable area: the dummy driver's display is 1024x768.
+TEST_F(WindowRun, AWindowLargerThanTheDisplayOpensWithinIt) {
+    fs::create_directories(dir / "config" / "fivelanes");
+    std::ofstream(dir / "config" / "fivelanes" / "desktop.json")
+        << R"({"format": 1, "window": [1000000000, 1000000000]})";
+    const std::string cmd = "cd " + Quote(dir) +
+                            " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                            Quote(dir / "config") + " " + Quote(FIVELANES_EXE) +
+                            " --renderer software --mute --frames 3 --data-dir " +
+                            Quote(dir / "data") + " > /dev/null 2> " + Quote(dir / "stderr");
+    const int rc = std::system(cmd.c_str());
+    ASSERT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << Stderr();
+    std::ifstream in(dir / "config" / "fivelanes" / "desktop.json");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = saved.find("\"window\"");
+    ASSERT_NE(at, std::string::npos) << saved;
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(saved.c_str() + saved.find('[', at), "[ %d , %d ]", &w, &h), 2) << saved;
+    EXPECT_LE(w, 1024);
+    EXPECT_LE(h, 768);
+    EXPECT_GE(w, 320);
+}
+
 // SDL writes silence while a device is still paused, between its opening and its start,
 // as fast as the disk driver runs without a delay: how much depends on the machine's load.
 // The frames' sound begins at the first sample that is not zero (in sample frames).

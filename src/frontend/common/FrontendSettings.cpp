@@ -3,7 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdint>
+#include <ctime>
 
 namespace frontend {
 
@@ -30,66 +31,178 @@ constexpr int kFormat = 1;
 constexpr std::size_t kMaxBytes = 1u << 20;
 constexpr int kMinWindow = 320;
 constexpr int kMaxWindow = 16384;
+// What a real file needs, with room to spare: key names are short ("Keypad Enter",
+// "Shift+Alt+Right Bracket"), an action has a few keys. The writer keeps to the same
+// sizes, so what it writes (at most a few tens of KiB) is always read back whole.
+constexpr std::size_t kMaxName = 64;
+constexpr std::size_t kMaxNames = 8;
+constexpr std::size_t kMaxPalette = 64;
+// A hand-edited file full of mistakes names its first few in the warning.
+constexpr std::size_t kNamedProblems = 3;
 
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::vector<std::string> NameList(const json& value, const char* what) {
-    if (!value.is_array()) throw std::runtime_error(std::string(what) + " is not a list");
-    std::vector<std::string> out;
-    for (const auto& v : value) {
-        if (!v.is_string() || v.get_ref<const std::string&>().empty())
-            throw std::runtime_error(std::string(what) + " holds something other than a name");
-        if (out.size() < 8) out.push_back(v.get<std::string>());
+bool UsableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxName;
+}
+
+// What the reader made of a file: the settings it could use, and what it could not.
+struct Reading {
+    FrontendSettings settings;
+    std::vector<std::string> problems;
+    bool damaged = false; // not a JSON object at all
+    // Parts of a later version (a setting, an action) that this one does not know: no
+    // mistake to warn of, but a save would lose them.
+    bool unknownParts = false;
+    // Something a save would lose: a part this build cannot use, a newer format.
+    bool lossy() const { return damaged || unknownParts || !problems.empty(); }
+};
+
+// The names of a list that this build can use; bad entries are dropped one by one, and a
+// list left with none of its names keeps `fallback`.
+std::vector<std::string> NameList(const json& value, const std::string& what,
+                                  const std::vector<std::string>& fallback, Reading& r) {
+    if (!value.is_array()) {
+        r.problems.push_back(what + " is not a list");
+        return fallback;
     }
+    std::vector<std::string> out;
+    bool dropped = false;
+    for (const auto& v : value) {
+        if (!v.is_string() || !UsableName(v.get_ref<const std::string&>()) ||
+            out.size() >= kMaxNames) {
+            dropped = true;
+            continue;
+        }
+        if (!Contains(out, v.get_ref<const std::string&>())) out.push_back(v.get<std::string>());
+    }
+    if (dropped)
+        r.problems.push_back(what + " holds something other than a name of at most " +
+                             std::to_string(kMaxName) + " bytes, or more than " +
+                             std::to_string(kMaxNames) + " names");
+    if (out.empty() && !value.empty()) return fallback;
     return out;
 }
 
-FrontendSettings Parse(const std::string& text) {
-    const json doc = json::parse(text); // throws on bad JSON
-    if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-    if (!doc.contains("format") || doc["format"] != kFormat)
-        throw std::runtime_error("unknown format (want \"format\": 1)");
-    FrontendSettings s;
+// Reads every setting that is usable and keeps the default of every other one, so one
+// mistake (a hand edit, a newer version's file) costs only itself.
+Reading Parse(const std::string& text) {
+    Reading r;
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception&) {
+        r.damaged = true;
+        r.problems.push_back("not JSON");
+        return r;
+    }
+    if (!doc.is_object()) {
+        r.damaged = true;
+        r.problems.push_back("not a JSON object");
+        return r;
+    }
+    FrontendSettings& s = r.settings;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        static const char* const kKnown[] = {"format",       "window",       "fullscreen",
+                                             "palette",      "integerScale", "mute",
+                                             "reduceMotion", "vibration",    "bindings"};
+        r.unknownParts = r.unknownParts || std::find(std::begin(kKnown), std::end(kKnown),
+                                                     it.key()) == std::end(kKnown);
+    }
+    const auto format = doc.find("format");
+    if (format != doc.end() && !(format->is_number_integer() && *format == kFormat))
+        r.problems.push_back("format " + format->dump() + ", not 1: read for what fits");
     auto readBool = [&](const char* key, bool& out) {
-        if (!doc.contains(key)) return;
-        if (!doc[key].is_boolean())
-            throw std::runtime_error(std::string(key) + " is not true/false");
-        out = doc[key].get<bool>();
+        const auto it = doc.find(key);
+        if (it == doc.end()) return;
+        if (it->is_boolean())
+            out = it->get<bool>();
+        else
+            r.problems.push_back(std::string(key) + " is not true/false");
     };
     readBool("fullscreen", s.fullscreen);
     readBool("integerScale", s.integerScale);
     readBool("mute", s.mute);
     readBool("reduceMotion", s.reduceMotion);
     readBool("vibration", s.vibration);
-    if (doc.contains("palette")) {
-        if (!doc["palette"].is_string()) throw std::runtime_error("palette is not a name");
-        s.palette = doc["palette"].get<std::string>();
-        if (s.palette.size() > 64) s.palette.clear();
+    if (const auto it = doc.find("palette"); it != doc.end()) {
+        if (it->is_string() && it->get_ref<const std::string&>().size() <= kMaxPalette)
+            s.palette = it->get<std::string>();
+        else
+            r.problems.push_back("palette is not a name");
     }
-    if (doc.contains("window")) {
-        const json& w = doc["window"];
+    if (const auto it = doc.find("window"); it != doc.end()) {
+        const json& w = *it;
         if (!w.is_array() || w.size() != 2 || !w[0].is_number_integer() ||
-            !w[1].is_number_integer())
-            throw std::runtime_error("window is not [width, height]");
-        s.windowWidth = static_cast<int>(
-            std::clamp<std::int64_t>(w[0].get<std::int64_t>(), kMinWindow, kMaxWindow));
-        s.windowHeight = static_cast<int>(
-            std::clamp<std::int64_t>(w[1].get<std::int64_t>(), kMinWindow * 9 / 16, kMaxWindow));
-    }
-    if (doc.contains("bindings")) {
-        const json& b = doc["bindings"];
-        if (!b.is_object()) throw std::runtime_error("bindings is not an object");
-        for (std::size_t i = 0; i < kActionCount; ++i) {
-            const auto it = b.find(kActionNames[i].key);
-            if (it == b.end()) continue; // a later version's new action keeps its default
-            if (!it->is_object()) throw std::runtime_error("a binding is not an object");
-            if (it->contains("keys")) s.bindings[i].keys = NameList((*it)["keys"], "keys");
-            if (it->contains("pad")) s.bindings[i].pad = NameList((*it)["pad"], "pad");
+            !w[1].is_number_integer()) {
+            r.problems.push_back("window is not [width, height]");
+        } else {
+            // Brought into range, not lost: the window opens within the display anyway.
+            s.windowWidth = static_cast<int>(
+                std::clamp<std::int64_t>(w[0].get<std::int64_t>(), kMinWindow, kMaxWindow));
+            s.windowHeight = static_cast<int>(std::clamp<std::int64_t>(
+                w[1].get<std::int64_t>(), kMinWindow * 9 / 16, kMaxWindow));
         }
     }
-    return s;
+    if (const auto it = doc.find("bindings"); it != doc.end()) {
+        const json& b = *it;
+        if (!b.is_object()) {
+            r.problems.push_back("bindings is not an object");
+        } else {
+            for (std::size_t i = 0; i < kActionCount; ++i) {
+                const auto one = b.find(kActionNames[i].key);
+                if (one == b.end()) continue;
+                const std::string name = kActionNames[i].key;
+                if (!one->is_object()) {
+                    r.problems.push_back("the binding " + name + " is not an object");
+                    continue;
+                }
+                Binding& binding = s.bindings[i];
+                if (const auto keys = one->find("keys"); keys != one->end())
+                    binding.keys = NameList(*keys, name + ".keys", binding.keys, r);
+                if (const auto pad = one->find("pad"); pad != one->end())
+                    binding.pad = NameList(*pad, name + ".pad", binding.pad, r);
+            }
+            // A later version's new action is not bound here; the file kept aside at the
+            // first save keeps its binding.
+            for (auto one = b.begin(); one != b.end(); ++one) {
+                bool known = false;
+                for (const auto& n : kActionNames)
+                    known = known || one.key() == n.key;
+                r.unknownParts = r.unknownParts || !known;
+            }
+        }
+    }
+    return r;
+}
+
+std::string Problems(const Reading& r) {
+    std::string text;
+    for (std::size_t i = 0; i < r.problems.size() && i < kNamedProblems; ++i)
+        text += (i == 0 ? "" : "; ") + r.problems[i];
+    if (r.problems.size() > kNamedProblems)
+        text += "; and " + std::to_string(r.problems.size() - kNamedProblems) + " more";
+    return text;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* tm = std::gmtime(&now);
+    char buffer[32];
+    if (tm == nullptr || std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", tm) == 0)
+        return "unknown-time";
+    return buffer;
+}
+
+// The names of a list as the reader takes them back: the writer never writes what the
+// reader would drop.
+std::vector<std::string> Writable(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names)
+        if (UsableName(n) && out.size() < kMaxNames && !Contains(out, n)) out.push_back(n);
+    return out;
 }
 
 } // namespace
@@ -147,36 +260,70 @@ FrontendSettings LoadFrontendSettings(platform::StoreFiles& files, const std::st
              "); using the defaults");
         return {};
     }
-    try {
-        return Parse(read.text);
-    } catch (const std::exception& e) {
-        warn("front-end settings: " + where + " is not usable (" + e.what() +
-             "); using the defaults");
-        return {};
-    }
+    Reading r = Parse(read.text);
+    if (r.damaged)
+        warn("front-end settings: " + where + " is not usable (" + Problems(r) +
+             "); using the defaults, and the file is kept aside at the first save");
+    else if (!r.problems.empty())
+        warn("front-end settings: " + where + ": " + Problems(r) +
+             "; using the rest, and the file is kept aside whole at the first save");
+    return std::move(r.settings);
 }
 
 std::string FrontendSettingsJson(const FrontendSettings& s) {
     json doc = json::object();
     doc["format"] = kFormat;
-    doc["window"] = {s.windowWidth, s.windowHeight};
+    doc["window"] = {std::clamp(s.windowWidth, kMinWindow, kMaxWindow),
+                     std::clamp(s.windowHeight, kMinWindow * 9 / 16, kMaxWindow)};
     doc["fullscreen"] = s.fullscreen;
     doc["integerScale"] = s.integerScale;
-    doc["palette"] = s.palette;
+    doc["palette"] = s.palette.size() <= kMaxPalette ? s.palette : std::string();
     doc["mute"] = s.mute;
     doc["reduceMotion"] = s.reduceMotion;
     doc["vibration"] = s.vibration;
     json bindings = json::object();
     for (std::size_t i = 0; i < kActionCount; ++i)
-        bindings[kActionNames[i].key] = {{"keys", s.bindings[i].keys}, {"pad", s.bindings[i].pad}};
+        bindings[kActionNames[i].key] = {{"keys", Writable(s.bindings[i].keys)},
+                                         {"pad", Writable(s.bindings[i].pad)}};
     doc["bindings"] = bindings;
-    return doc.dump(2) + "\n";
+    // Names that are not UTF-8 come out as U+FFFD rather than stopping the save.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 bool SaveFrontendSettings(platform::StoreFiles& files, const std::string& name,
                           const FrontendSettings& settings, const Warn& warn) {
+    // A file this build could not read whole (a newer version's, a hand edit gone
+    // wrong) is kept aside before it is replaced: a downgrade loses nothing. Saves are
+    // rare (an options change, the quit), so the file is read again here rather than
+    // remembered.
+    const platform::StoreRead old = files.Read(name, kMaxBytes);
+    std::string aside, error;
+    if (old.status == platform::StoreRead::Status::Ok) {
+        const Reading r = Parse(old.text);
+        if (r.lossy()) {
+            aside = name + (r.damaged ? ".corrupt-" : ".newer-") + TimeStamp();
+            std::string free = aside;
+            for (int n = 2;
+                 files.Read(free, 0).status != platform::StoreRead::Status::Missing && n < 100; ++n)
+                free = aside + "-" + std::to_string(n);
+            aside = free;
+            error = files.Replace(aside, old.text, "", "");
+        }
+    } else if (old.status == platform::StoreRead::Status::Failed) {
+        // Too large, say: moved aside whole rather than read.
+        aside = files.MoveAside(name, name + ".unread-" + TimeStamp(), error);
+    }
+    if (!error.empty()) {
+        warn("front-end settings: " + files.Describe(name) +
+             " holds what this version cannot use and cannot be kept aside (" + error +
+             "); it is not saved over");
+        return false;
+    }
+    if (!aside.empty())
+        warn("front-end settings: kept the old " + files.Describe(name) + " whole as " +
+             files.Describe(aside));
     // The store's own atomic replace (on disk: temp file, sync, rename, sync of the folder).
-    const std::string error = files.Replace(name, FrontendSettingsJson(settings), "", "");
+    error = files.Replace(name, FrontendSettingsJson(settings), "", "");
     if (error.empty()) return true;
     warn("front-end settings: cannot save " + files.Describe(name) + ": " + error);
     return false;

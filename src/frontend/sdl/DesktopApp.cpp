@@ -31,6 +31,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -289,6 +290,14 @@ bool Desktop::Start() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Warn(std::string("no game controllers: ") + SDL_GetError());
 
+    // A size larger than the display (a hand edit, another machine's file) would make a
+    // canvas of that size and frames to match, and be saved back: the window opens within
+    // what the display can show.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        settings_.windowWidth = std::min(settings_.windowWidth, usable.w);
+        settings_.windowHeight = std::min(settings_.windowHeight, usable.h);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Five Lanes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -13,6 +13,24 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+
+// The scheme of an address (RFC 3986: a letter, then letters, digits, '+', '-', '.',
+// up to the first ':'), in lower case; "" when it has none.
+std::string SchemeOf(const std::string& url) {
+    std::string scheme;
+    for (char c : url) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (c == ':') return scheme;
+        if (!letter && (scheme.empty() || !other)) return {};
+        scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return {};
+}
+
+} // namespace
+
 UrlOpener::UrlOpener(std::string program) : program_(std::move(program)) {}
 
 UrlOpener::~UrlOpener() {
@@ -28,6 +46,14 @@ bool UrlOpener::Open(const std::string& url, std::string& error) {
     Reap(false);
     if (url.empty() || url.front() == '-') {
         error = "refusing to open \"" + url + "\"";
+        return false;
+    }
+    // Web and mail addresses only, as in the browser: anything else (file:, javascript:,
+    // a share) would hand the desktop's opener a file or a program to run.
+    const std::string scheme = SchemeOf(url);
+    if ((scheme != "http" && scheme != "https" && scheme != "mailto") ||
+        url.size() == scheme.size() + 1) {
+        error = "refusing to open \"" + url + "\": only http, https and mailto addresses open";
         return false;
     }
 #ifdef FIVELANES_HAVE_SPAWN

@@ -27,8 +27,9 @@ class UrlOpener final : public AddressOpener {
     // The program named by the environment, else xdg-open.
     static std::string ProgramFromEnvironment(const Environment& env);
 
-    // Starts the opener; false (and `error`) when it could not be started. An address
-    // that would read as an option of the opener ("-...") is refused.
+    // Starts the opener; false (and `error`) when it could not be started. Only http,
+    // https and mailto addresses are opened, as on the page; one that would read as an
+    // option of the opener ("-...") is refused too.
     bool Open(const std::string& url, std::string& error) override;
     // Collects openers that have exited; `wait` blocks until all have (tests).
     void Reap(bool wait = false);

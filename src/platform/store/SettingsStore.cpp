@@ -89,11 +89,15 @@ class Complaints {
                   "\": " + what);
     }
     void Note(const std::string& what) { warn_("settings: " + Quoted(file_) + ": " + what); }
+    // Something in the file that the maps do not keep: a save would lose it.
+    void Lost() { lost_ = true; }
+    bool lost() const { return lost_ || count_ > 0; }
 
   private:
     const SettingsStore::Warn& warn_;
     std::string file_;
     int count_ = 0;
+    bool lost_ = false;
 };
 
 // Takes every entry that fits its section and skips the rest, so a hand-edited file with
@@ -103,13 +107,16 @@ void ReadEntries(const nlohmann::json& root, std::map<std::string, std::int32_t,
     const auto format = root.find("format");
     if (format == root.end())
         complaints.Note("has no format number; reading it as format 1");
-    else if (!(format->is_number_integer() && *format == kFormat))
+    else if (!(format->is_number_integer() && *format == kFormat)) {
         complaints.Note("has format " + Describe(*format) + ", not 1; reading what fits");
+        complaints.Lost();
+    }
 
     const auto intSection = root.find("ints");
-    if (intSection != root.end() && !intSection->is_object())
+    if (intSection != root.end() && !intSection->is_object()) {
         complaints.Note("\"ints\" is " + Describe(*intSection) + ", not an object; ignored");
-    else if (intSection != root.end())
+        complaints.Lost();
+    } else if (intSection != root.end())
         for (auto it = intSection->begin(); it != intSection->end(); ++it) {
             const nlohmann::json& v = it.value();
             bool fits = false;
@@ -130,9 +137,10 @@ void ReadEntries(const nlohmann::json& root, std::map<std::string, std::int32_t,
         }
 
     const auto floatSection = root.find("floats");
-    if (floatSection != root.end() && !floatSection->is_object())
+    if (floatSection != root.end() && !floatSection->is_object()) {
         complaints.Note("\"floats\" is " + Describe(*floatSection) + ", not an object; ignored");
-    else if (floatSection != root.end())
+        complaints.Lost();
+    } else if (floatSection != root.end())
         for (auto it = floatSection->begin(); it != floatSection->end(); ++it) {
             const nlohmann::json& v = it.value();
             if (ints.count(it.key()) != 0) {
@@ -309,7 +317,8 @@ void SettingsStore::Tick() {
 }
 
 SettingsStore::Read SettingsStore::ReadGood(const std::string& name, std::string& text,
-                                            std::string& why) {
+                                            std::string& why, bool& lossy) {
+    lossy = false;
     StoreRead read = files_->Read(name, maxFileBytes_);
     switch (read.status) {
     case StoreRead::Status::Missing:
@@ -325,6 +334,7 @@ SettingsStore::Read SettingsStore::ReadGood(const std::string& name, std::string
     if (!Parse(read.text, root, why)) return Read::Damaged;
     Complaints complaints(warn_, files_->Describe(name));
     ReadEntries(root, ints_, floats_, complaints);
+    lossy = complaints.lost();
     text = std::move(read.text);
     return Read::Good;
 }
@@ -357,14 +367,18 @@ void SettingsStore::Load() {
     readOnly_ = false;
     tooLarge_ = false;
     sharedWarned_ = false;
+    lossyName_.clear();
+    lossyText_.clear();
     lastWrite_ = clock_();
     if (!files_) return;
 
     std::string text;
     std::string why;
-    const Read main = ReadGood(kFile, text, why);
+    bool lossy = false;
+    const Read main = ReadGood(kFile, text, why, lossy);
     NoteSharing();
     if (main == Read::Good) {
+        if (lossy) lossyName_ = kFile, lossyText_ = text;
         goodText_ = std::move(text);
         mainIsGood_ = true;
         return;
@@ -374,7 +388,7 @@ void SettingsStore::Load() {
         // of the player's progress: it stays as it is, and no save may replace it.
         readOnly_ = true;
         std::string backupWhy;
-        const bool fromBackup = ReadGood(kBackup, text, backupWhy) == Read::Good;
+        const bool fromBackup = ReadGood(kBackup, text, backupWhy, lossy) == Read::Good;
         if (!fromBackup) {
             ints_.clear();
             floats_.clear();
@@ -391,13 +405,14 @@ void SettingsStore::Load() {
     ints_.clear();
     floats_.clear();
     std::string backupWhy;
-    const Read backup = ReadGood(kBackup, text, backupWhy);
+    const Read backup = ReadGood(kBackup, text, backupWhy, lossy);
     if (main == Read::Missing && backup == Read::Missing) return; // a first launch
     if (main == Read::Missing && backup != Read::Unreadable)
         warn_("settings: " + Quoted(files_->Describe(kFile)) +
               " is missing but its backup is there");
     if (backup == Read::Good) {
         warn_("settings: read the backup " + Quoted(files_->Describe(kBackup)) + " instead");
+        if (lossy) lossyName_ = kBackup, lossyText_ = text;
         goodText_ = std::move(text);
     } else if (backup == Read::Unreadable) {
         // Saving now would, a save later, replace the backup the player may need.
@@ -433,6 +448,7 @@ bool SettingsStore::WriteFile() {
         return false;
     }
     tooLarge_ = false;
+    if (!KeepLossyAside()) return false;
     // Only a file known to be good may become the backup.
     const std::string failure =
         files_->Replace(kFile, text, mainIsGood_ ? kBackup : std::string(), goodText_);
@@ -448,6 +464,38 @@ bool SettingsStore::WriteFile() {
     dirty_ = false;
     unwritable_ = false;
     NoteSharing();
+    return true;
+}
+
+bool SettingsStore::KeepLossyAside() {
+    if (lossyName_.empty()) return true;
+    // A name of its own: never replaces an earlier copy.
+    const std::string base = lossyName_ + ".newer-" + TimeStamp();
+    std::string aside = base;
+    for (int n = 2; files_->Read(aside, 0).status != StoreRead::Status::Missing; ++n) {
+        if (n > 99) {
+            aside.clear();
+            break;
+        }
+        aside = base + "-" + FormatInt(n);
+    }
+    const std::string failure =
+        aside.empty() ? std::string("no free name") : files_->Replace(aside, lossyText_, "", "");
+    if (!failure.empty()) {
+        if (!unwritable_)
+            warn_("settings: " + Quoted(files_->Describe(lossyName_)) +
+                  " holds what this version cannot use, and no copy of it can be kept (" + failure +
+                  "); it is not saved over, and the game goes on with its settings "
+                  "in memory");
+        unwritable_ = true;
+        return false;
+    }
+    warn_("settings: " + Quoted(files_->Describe(lossyName_)) +
+          " holds what this version cannot use (a newer format, or values of another type); "
+          "kept it whole as " +
+          Quoted(files_->Describe(aside)) + " before saving over it");
+    lossyName_.clear();
+    lossyText_.clear();
     return true;
 }
 

@@ -68,7 +68,12 @@ class SettingsStore {
     bool WriteFile();
     enum class Read { Good, Missing, Damaged, Unreadable };
     // Reads `name` into the maps; `text` gets it when Good, `why` says what else.
-    Read ReadGood(const std::string& name, std::string& text, std::string& why);
+    // `lossy` tells whether the file held something the maps could not take (a newer
+    // format, a value of the wrong type).
+    Read ReadGood(const std::string& name, std::string& text, std::string& why, bool& lossy);
+    // Before the first save replaces a lossy file: a copy of it beside it. False when no
+    // copy could be made (nothing is saved then).
+    bool KeepLossyAside();
     void MoveAside(const std::string& why);
     void NoteSharing();
 
@@ -87,6 +92,10 @@ class SettingsStore {
     bool readOnly_ = false;
     bool tooLarge_ = false;
     bool sharedWarned_ = false;
+    // The file read holds what this build cannot use: its name and whole text, kept
+    // aside as NAME.newer-<time> before the first save.
+    std::string lossyName_;
+    std::string lossyText_;
     std::size_t maxFileBytes_ = kMaxFileBytes;
     double lastWrite_ = 0.0; // on the clock: the last write, or the opening
 };
