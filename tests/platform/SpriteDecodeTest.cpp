@@ -297,5 +297,79 @@ TEST_F(SpriteBankTest, AFirstPictureDecodesOnlyWhatItsSceneNames) {
     EXPECT_GT(bank.generation(), partial); // the atlas is built again
 }
 
+// An overlay's sprite files cost only what the scenes name: a file no scene names is
+// never decoded (a broken one fails nothing), and what is named is bounded, one sprite
+// and the bank as a whole, with an error that names the file past the bound.
+TEST_F(SpriteBankTest, AnOverlayCostsOnlyWhatTheScenesNameAndTheBankIsBounded) {
+    std::string objects;
+    for (int i = 0; i < 9; ++i) {
+        Write("sprites/big" + std::to_string(i) + ".json",
+              R"({"shape": "box", "size": [1024, 1000]})");
+        objects += std::string(i ? "," : "") + R"({"name": "Big)" + std::to_string(i) +
+                   R"(", "components": [{"type": "SpriteRenderer", "sprite": "big)" +
+                   std::to_string(i) + R"("}]})";
+    }
+    for (int i = 0; i < 50; ++i)
+        Write("sprites/unused" + std::to_string(i) + ".json",
+              R"({"shape": "box", "size": [1024, 1024]})");
+    Write("sprites/junk.json", "not a sprite");
+    Write("scenes/Main.json", R"({"objects": [)" + objects + "]}");
+    std::vector<platform::LoadError> errors;
+    EXPECT_FALSE(bank.LoadNamed(engine->assets(), "", {"panel"}, errors));
+    ASSERT_EQ(errors.size(), 1u) << errors[0].message;
+    // Eight of 1024x1000, each with its silhouette, take most of the bank's 2^24 pixels.
+    EXPECT_THAT(errors[0].message, HasSubstr("big8.json"));
+    EXPECT_THAT(errors[0].message, HasSubstr("16777216 pixels"));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_GE(bank.Find("big" + std::to_string(i)), 0) << i;
+    EXPECT_EQ(bank.Find("big8"), -1);
+    EXPECT_EQ(bank.Find("unused0"), -1);
+    EXPECT_EQ(bank.Find("junk"), -1);
+    EXPECT_GE(bank.Find("panel"), 0); // drawn by name by a front end
+    EXPECT_EQ(bank.Find("bar"), -1);
+    EXPECT_GE(bank.font().sheet, 0);
+    // A scene outside the build order, loaded later, names what the bank lacks.
+    EXPECT_TRUE(bank.HoldsNamed(engine->assets()));
+    Write("scenes/Later.json", R"({"objects": [{"name": "Thing",
+        "components": [{"type": "SpriteRenderer", "sprite": "corner"}]}]})");
+    ASSERT_TRUE(engine->LoadSceneNow("Later"));
+    EXPECT_FALSE(bank.HoldsNamed(engine->assets()));
+    errors.clear();
+    bank.LoadNamed(engine->assets(), "", {"panel"}, errors); // big8 is still past the bound
+    EXPECT_GE(bank.Find("corner"), 0);
+    EXPECT_TRUE(bank.HoldsNamed(engine->assets()));
+}
+
+TEST(SpriteDecode, OneSpriteIsBoundedInPixels) {
+    // Two frames of 1024x1024: each side is allowed, the pixels together are not.
+    std::string row(1024, 'k');
+    std::string grid = "[";
+    for (int y = 0; y < 1024; ++y)
+        grid += (y ? ",\"" : "\"") + row + "\"";
+    grid += "]";
+    SpriteSheet sheet;
+    std::string error;
+    EXPECT_FALSE(platform::DecodeSprite(
+        json::parse(R"({"palette": "p", "frames": [)" + grid + "," + grid + "]}"), Lookup(), "",
+        sheet, error));
+    EXPECT_THAT(error, HasSubstr("2 frames of 1024x1024 are 2097152 pixels, more than the "
+                                 "1048576 a sprite may have"));
+    EXPECT_TRUE(platform::DecodeSprite(json::parse(R"({"palette": "p", "grid": )" + grid + "}"),
+                                       Lookup(), "", sheet, error))
+        << error;
+}
+
+// Every asset file is read only up to its bound: a scene naming a sprite of 5 MiB fails
+// with the file and the bound, and nothing is read past it.
+TEST_F(SpriteBankTest, AnAssetFileIsBoundedInSize) {
+    Write("sprites/huge.json", R"({"shape": "box", "size": [4, 4]})" + std::string(5u << 20, ' '));
+    Write("scenes/Main.json", R"({"objects": [{"name": "Thing",
+        "components": [{"type": "SpriteRenderer", "sprite": "huge"}]}]})");
+    std::vector<platform::LoadError> errors;
+    EXPECT_FALSE(engine->LoadSceneNow("Main", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors[0].message, HasSubstr("huge.json: is larger than the 4 MiB"));
+}
+
 } // namespace
 } // namespace testing_engine

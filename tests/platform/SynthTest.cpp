@@ -493,4 +493,34 @@ TEST(SynthTest, BadSongsSayWhatAndWhere) {
     EXPECT_EQ(errors[0].message, "song.json: tempo: missing (beats per minute)");
 }
 
+// A song's notes are bounded (rows times channels over its order): each costs the
+// synthesiser memory, and a dense overlay song must not cost gigabytes.
+TEST(SongBounds, RowsTimesChannelsAreBounded) {
+    auto song = [](int repeats) {
+        json channel = {{"instrument", "lead"}, {"rows", json::array()}};
+        for (int r = 0; r < 64; ++r)
+            channel["rows"].push_back("C4");
+        json pattern = {{"channels", json::array()}};
+        for (int c = 0; c < 16; ++c)
+            pattern["channels"].push_back(channel);
+        json order = json::array();
+        for (int i = 0; i < repeats; ++i)
+            order.push_back(0);
+        return json{{"tempo", 960},
+                    {"rowsPerBeat", 64},
+                    {"instruments", {{"lead", {{"wave", "square"}, {"sustain", 0.01}}}}},
+                    {"patterns", {pattern}},
+                    {"order", order}};
+    };
+    MusicDesc m;
+    std::vector<LoadError> errors;
+    EXPECT_TRUE(DecodeMusic(song(256), "song.json", m, errors)) // 262,144 notes
+        << (errors.empty() ? "" : errors[0].message);
+    EXPECT_FALSE(DecodeMusic(song(257), "song.json", m, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors.back().message,
+                ::testing::HasSubstr("song.json: order: the song plays 263168 rows times channels, "
+                                     "more than 262144"));
+}
+
 } // namespace

@@ -180,6 +180,26 @@ TEST_F(WindowRun, AWindowLargerThanTheDisplayOpensWithinIt) {
     EXPECT_GE(w, 320);
 }
 
+// An overlay's sprite files that no scene names are never decoded: a broken one stops
+// nothing, and fifty big ones cost nothing.
+TEST_F(WindowRun, AnOverlaysSpareSpritesAreNeverDecoded) {
+    const fs::path overlay = dir / "overlay";
+    fs::create_directories(overlay / "sprites");
+    std::ofstream(overlay / "sprites" / "junk.json") << "not a sprite";
+    for (int i = 0; i < 50; ++i)
+        std::ofstream(overlay / "sprites" / ("spare" + std::to_string(i) + ".json"))
+            << R"({"shape": "box", "size": [1024, 1024]})";
+    const std::string cmd = "cd " + Quote(dir) +
+                            " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                            Quote(dir / "config") + " " + Quote(FIVELANES_EXE) +
+                            " --renderer software --mute --frames 30 --assets " + Quote(overlay) +
+                            " --data-dir " + Quote(dir / "data") + " > /dev/null 2> " +
+                            Quote(dir / "stderr");
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << Stderr();
+    EXPECT_EQ(Stderr().find("junk"), std::string::npos) << Stderr();
+}
+
 // SDL writes silence while a device is still paused, between its opening and its start,
 // as fast as the disk driver runs without a delay: how much depends on the machine's load.
 // The frames' sound begins at the first sample that is not zero (in sample frames).

@@ -15,6 +15,7 @@
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "frontend/sdl/DesktopSettings.h"
+#include "frontend/sdl/Icon.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "os/posix/AtomicFile.h"
 #include "platform/ads/SimulatedAds.h"
@@ -41,6 +42,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -121,7 +123,10 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
 
   private:
     // The shared frame's parts: the window's events, its renderer, SDL's audio thread.
-    bool Poll() override { return PumpEvents(false); }
+    bool Poll() override {
+        RefreshSprites();
+        return PumpEvents(false);
+    }
     void Present(const platform::DrawList& list, const std::vector<platform::ExpandedQuad>& quads,
                  const platform::SpriteBank& sprites) override;
     void Lock() override { audio_->Lock(); }
@@ -131,6 +136,8 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     // The sprites of the palette in the settings (else the normal one, with a warning),
     // packed into the atlas. With `only`, just those (the first picture's).
     bool LoadSprites(const std::set<std::string>* only = nullptr);
+    // A scene outside the build order named sprites the bank lacks: decoded now.
+    void RefreshSprites();
     // What the start leaves for after the first frame, a piece a frame, as the page does:
     // the songs the first scene plays, then every sprite and the window's icon.
     void LaterWork();
@@ -199,9 +206,13 @@ Desktop::~Desktop() {
 
 bool Desktop::LoadSprites(const std::set<std::string>* only) {
     spritesPartial_ = only != nullptr;
-    auto load = [this, only](const std::string& palette, std::vector<platform::LoadError>& errors) {
+    // Whole, the sprites the game's scenes name and those the window draws by name (the
+    // options panel, the window icon): an overlay's other files are never decoded.
+    std::set<std::string> byName = {"panel"};
+    byName.insert(std::begin(kIconSprites), std::end(kIconSprites));
+    auto load = [&](const std::string& palette, std::vector<platform::LoadError>& errors) {
         return only != nullptr ? sprites_.LoadOnly(engine_.assets(), palette, *only, errors)
-                               : sprites_.Load(engine_.assets(), palette, errors);
+                               : sprites_.LoadNamed(engine_.assets(), palette, byName, errors);
     };
     std::vector<platform::LoadError> errors;
     bool loaded = load(settings_.palette, errors);
@@ -247,6 +258,12 @@ void Desktop::AfterEngineFrame() {
     }
     for (const auto& e : errors)
         Warn(e.message + " (that song stays silent)");
+}
+
+void Desktop::RefreshSprites() {
+    // The first picture's few sprites wait for the whole load after it.
+    if (canvas_ == nullptr || spritesPartial_ || sprites_.HoldsNamed(engine_.assets())) return;
+    LoadSprites();
 }
 
 bool Desktop::Start() {

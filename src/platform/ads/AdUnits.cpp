@@ -57,9 +57,9 @@ AdUnitIds LoadAdUnitIds(const AssetLibrary& assets, const Environment& env,
                         std::vector<std::string>& warnings) {
     AdUnitIds ids;
     if (const auto file = assets.Find("config/ads.json")) {
-        std::string text;
-        if (!ReadWholeFile(*file, text))
-            warnings.push_back(file->string() + ": cannot be read");
+        std::string text, error;
+        if (!ReadWholeFile(*file, text, AssetLibrary::kMaxFileBytes, error))
+            warnings.push_back(file->string() + ": " + error);
         else
             ids = ParseAdUnitIds(text, warnings);
     } else {

@@ -60,10 +60,7 @@ int NestingDepth(std::string_view text) {
 // Parses a JSON file; on failure `error` says where.
 bool ParseJson(const fs::path& file, json& out, std::string& error) {
     std::string text;
-    if (!ReadWholeFile(file, text)) {
-        error = "cannot be read";
-        return false;
-    }
+    if (!ReadWholeFile(file, text, AssetLibrary::kMaxFileBytes, error)) return false;
     if (NestingDepth(text) > kMaxNesting) {
         error = "nests deeper than " + std::to_string(kMaxNesting) + " levels";
         return false;

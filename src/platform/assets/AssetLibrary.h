@@ -48,6 +48,8 @@ class AssetLibrary {
     std::string SpriteProblem(std::string_view name) const;
     // The sprites the scenes and templates read so far name, each checked once.
     std::set<std::string> NamedSprites() const;
+    // How many: it only grows, so a front end can tell cheaply when a scene named more.
+    std::size_t NamedSpriteCount() const { return spriteProblems_.size(); }
     bool HasSound(std::string_view name) const;
     std::optional<std::filesystem::path> SpriteFile(std::string_view name) const;
     // A clip's file: assets/sounds/NAME.json, else assets/music/NAME.json (a song).
@@ -55,6 +57,10 @@ class AssetLibrary {
     // Whether the clip's file decodes; appends its problems (file and place) when not.
     // Decoded once until Clear.
     bool CheckSound(std::string_view name, std::vector<LoadError>& errors) const;
+
+    // The most bytes an asset file may hold: a hundred times the largest the game ships
+    // (a scene of 40 KB), so an overlay's file cannot make the game read gigabytes.
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
 
     // Reads a JSON file of an asset folder; false with `error` saying what is wrong.
     static bool ReadJson(const std::filesystem::path& file, nlohmann::json& out,

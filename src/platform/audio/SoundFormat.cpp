@@ -323,6 +323,16 @@ bool DecodeMusic(const json& j, const std::string& file, MusicDesc& out,
         }
     }
     if (p.any()) return false;
+    std::size_t cells = 0;
+    for (int index : out.order) {
+        const auto& pattern = out.patterns[static_cast<std::size_t>(index)];
+        cells += static_cast<std::size_t>(pattern.rows()) * pattern.channels.size();
+    }
+    if (cells > kMaxMusicCells) {
+        p.Add("order", "the song plays " + std::to_string(cells) +
+                           " rows times channels, more than " + std::to_string(kMaxMusicCells));
+        return false;
+    }
     const double seconds = static_cast<double>(out.TotalRows()) * 60.0 /
                            (static_cast<double>(out.tempo) * out.rowsPerBeat);
     if (seconds > kMaxMusicSeconds) {

@@ -70,6 +70,9 @@ struct MusicDesc {
 // the synthesiser fill the memory.
 constexpr float kMaxSoundSeconds = 10.0f;
 constexpr float kMaxMusicSeconds = 240.0f;
+// The most notes a song may play (rows times channels over its order): every note costs
+// the synthesiser memory of its own. The game's songs play under 2,000.
+constexpr std::size_t kMaxMusicCells = 262144;
 
 // `where` prefixes every message ("assets/sounds/hit.json" or "file: instruments.lead").
 bool DecodeSound(const nlohmann::json& j, const std::string& where, SoundDesc& out,

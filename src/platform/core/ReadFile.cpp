@@ -1,8 +1,27 @@
 #include "platform/core/ReadFile.h"
 
 #include <fstream>
+#include <string>
 
 namespace platform {
+
+namespace {
+
+std::string Bytes(std::size_t n) {
+    return n % (1u << 20) == 0 ? std::to_string(n >> 20) + " MiB" : std::to_string(n) + " bytes";
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::size_t maxBytes,
+                   std::string& error) {
+    bool tooLarge = false;
+    if (ReadFileUpTo(file, maxBytes, out, tooLarge)) return true;
+    // A pipe or a file still growing is stopped at the bound as a large file is.
+    error = tooLarge ? "is larger than the " + Bytes(maxBytes) + " such a file may hold"
+                     : "cannot be read";
+    return false;
+}
 
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {
     bool tooLarge = false;

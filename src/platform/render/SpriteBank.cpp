@@ -76,6 +76,7 @@ bool SpriteBank::LoadSome(const AssetLibrary& assets, std::string_view paletteVa
     PaletteCache palettes;
     const PaletteLookup lookup = FolderPalettes(assets, palettes);
 
+    std::size_t pixels = 0;
     for (const auto& [name, file] : SpriteFiles(assets)) {
         if (only != nullptr && only->count(name) == 0) continue;
         json j;
@@ -87,6 +88,17 @@ bool SpriteBank::LoadSome(const AssetLibrary& assets, std::string_view paletteVa
             errors.push_back({file.string() + ": " + error});
             continue;
         }
+        // Each sprite is held twice: its colours and its hit-flash silhouette.
+        const std::size_t sheetPixels = 2 * static_cast<std::size_t>(sheet.width) *
+                                        static_cast<std::size_t>(sheet.height) *
+                                        sheet.frames.size();
+        if (pixels + sheetPixels > kMaxBankPixels) {
+            errors.push_back({file.string() + ": with the sprites before it, more than the " +
+                              std::to_string(kMaxBankPixels) +
+                              " pixels the game decodes in all; not decoded"});
+            continue;
+        }
+        pixels += sheetPixels;
         sheets_.push_back(std::move(sheet));
     }
     // The variant must exist in some palette, or the colour-blind option would silently
@@ -136,6 +148,28 @@ bool SpriteBank::LoadSome(const AssetLibrary& assets, std::string_view paletteVa
     white_ = Find(kWhiteName);
     font_.sheet = font_.height > 0 ? Find(kFontName) : -1;
     return errors.size() == errorsBefore;
+}
+
+bool SpriteBank::LoadNamed(AssetLibrary& assets, std::string_view paletteVariant,
+                           const std::set<std::string>& alsoNamed, std::vector<LoadError>& errors) {
+    // A scene that does not load reports itself when the game loads it.
+    std::vector<LoadError> sceneErrors;
+    for (const std::string& scene : assets.BuildScenes(&sceneErrors))
+        assets.Scene(scene, sceneErrors);
+    named_ = assets.NamedSprites();
+    namedSeen_ = assets.NamedSpriteCount();
+    holds_ = true;
+    named_.insert(alsoNamed.begin(), alsoNamed.end());
+    return LoadSome(assets, paletteVariant, &named_, errors);
+}
+
+bool SpriteBank::HoldsNamed(const AssetLibrary& assets) const {
+    if (assets.NamedSpriteCount() == namedSeen_) return holds_;
+    namedSeen_ = assets.NamedSpriteCount();
+    holds_ = true;
+    for (const std::string& name : assets.NamedSprites())
+        holds_ = holds_ && named_.count(name) != 0;
+    return holds_;
 }
 
 int SpriteBank::Find(std::string_view name) const {

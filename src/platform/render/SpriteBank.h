@@ -72,6 +72,15 @@ class SpriteBank {
     // first picture needs, decoded before the rest. Names without a file are skipped.
     bool LoadOnly(const AssetLibrary& assets, std::string_view paletteVariant,
                   const std::set<std::string>& names, std::vector<LoadError>& errors);
+    // What the game can show: the sprites its scenes name (every scene of the build order
+    // is read and checked first, with whatever the library read before) and `alsoNamed`
+    // (what a front end draws by name). A file that no scene names costs nothing, so an
+    // asset overlay's spare files are never decoded.
+    bool LoadNamed(AssetLibrary& assets, std::string_view paletteVariant,
+                   const std::set<std::string>& alsoNamed, std::vector<LoadError>& errors);
+    // False once the library's scenes name a sprite file the bank has not decoded (a
+    // scene outside the build order loaded since): time for LoadNamed again.
+    bool HoldsNamed(const AssetLibrary& assets) const;
     int Find(std::string_view name) const; // -1 when absent
     // The same for a scene's sprite, remembering where it was found.
     int Find(const Sprite& sprite) const;
@@ -84,6 +93,13 @@ class SpriteBank {
     // ads' overlay) are quads of it.
     int white() const { return white_; }
     const std::string& variant() const { return variant_; }
+
+    // The most pixels one sprite may decode to (all its frames), and the bank as a whole
+    // (every sprite, its hit-flash silhouette and the font): far above what the game
+    // ships (its largest sprite has 10,240 pixels, the whole bank under 300,000), so an
+    // overlay cannot make it decode gigabytes. RGBA: 4 MiB and 64 MiB.
+    static constexpr std::size_t kMaxSpritePixels = 1u << 20;
+    static constexpr std::size_t kMaxBankPixels = 1u << 24;
 
     // Names of sheets the bank makes itself; no asset file can take them.
     static constexpr const char* kWhiteName = "@white";
@@ -98,6 +114,11 @@ class SpriteBank {
     int white_ = -1;
     std::string variant_;
     std::uint32_t generation_ = 0;
+    // The names LoadNamed decoded (or tried to), and the library's count of named sprites
+    // when HoldsNamed last looked: it only looks again when that count changes.
+    std::set<std::string> named_;
+    mutable std::size_t namedSeen_ = 0;
+    mutable bool holds_ = true;
 };
 
 } // namespace platform

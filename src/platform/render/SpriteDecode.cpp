@@ -393,6 +393,15 @@ bool DecodeSprite(const json& j, const PaletteLookup& palettes, std::string_view
     }
     out.width = static_cast<int>(frames.front().front().size());
     out.height = static_cast<int>(frames.front().size());
+    const std::size_t pixels =
+        static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * frames.size();
+    if (pixels > SpriteBank::kMaxSpritePixels) {
+        error = std::to_string(frames.size()) + " frames of " + std::to_string(out.width) + "x" +
+                std::to_string(out.height) + " are " + std::to_string(pixels) +
+                " pixels, more than the " + std::to_string(SpriteBank::kMaxSpritePixels) +
+                " a sprite may have";
+        return false;
+    }
     const bool animated = j.contains("frames");
     out.frames.reserve(frames.size());
     for (std::size_t f = 0; f < frames.size(); ++f) {
