@@ -443,7 +443,8 @@ TEST_F(EngineTest, BrokenJsonAndBrokenTemplatesAreReportedNotCrashedOn) {
             out += piece;
         return out;
     };
-    const int deep = 200000;
+    // Deep, and still within the 4 MiB an asset file may hold.
+    const int deep = 100000;
     const std::string nested[] = {
         "{\"objects\": [" + repeat("{\"name\": \"a\", \"children\": [", deep) + repeat("]}", deep) +
             "]}",
