@@ -2,10 +2,10 @@
 
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
-#include "frontend/common/InputCommands.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
 #include "frontend/headless/DrawCommands.h"
+#include "frontend/headless/InputCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "os/posix/AtomicFile.h"
 #include "os/posix/PosixStoreFiles.h"

@@ -3,11 +3,11 @@
 #include "frontend/common/FrameClock.h"
 #include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
-#include "frontend/common/InputCommands.h"
 #include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
+#include "frontend/headless/InputCommands.h"
 
 #include "frontend/boards/BoardsClient.h"
 #include "frontend/common/GameSession.h"

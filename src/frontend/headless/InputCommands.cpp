@@ -1,4 +1,4 @@
-#include "frontend/common/InputCommands.h"
+#include "frontend/headless/InputCommands.h"
 
 #include "frontend/headless/ScenarioRunner.h"
 #include "platform/core/Engine.h"
