@@ -193,7 +193,7 @@ test("the last run's replay is kept beside the store, offered on its end screen,
     assert.equal(fe.replayLink, true);
     assert.equal(await page.locator("#replay").isVisible(), true);
     const text = await page.evaluate(() => window.fivelanes.lastReplay());
-    assert.match(text, /^fivelanes-replay 1\n/);
+    assert.match(text, /^fivelanes-replay 2\n/);
     assert.equal(await page.evaluate(() => localStorage.getItem("fivelanes/replays/last.replay")), text);
     // The link downloads the same text.
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#replay")]);
