@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+// g++ 12 at -O1 with the sanitizers warns of an uninitialised std::function inside
+// std::regex's own automaton, a false positive in the library that -Werror would make an
+// error.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
