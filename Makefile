@@ -16,10 +16,11 @@ deps:
 	@scripts/setup-deps.sh
 
 # The tests and the server are on again here, should `make play` have configured the
-# tree without them.
+# tree without them. The benchmarks are built too (not run), so they keep compiling as
+# the code under them moves; `make bench` runs them from an optimised tree of their own.
 configure: deps
 	cmake --preset default -DFIVELANES_WERROR=$(WERROR) -DFIVELANES_TESTS=ON \
-	    -DFIVELANES_SERVER=ON $(CMAKE_ARGS)
+	    -DFIVELANES_SERVER=ON -DFIVELANES_BENCH=ON $(CMAKE_ARGS)
 
 build: configure
 	cmake --build --preset default -j $(JOBS)

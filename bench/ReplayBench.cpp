@@ -3,7 +3,7 @@
 // keys, which every replay's last frame and the window's every recorded run pay.
 
 #include "frontend/balance/Bot.h"
-#include "frontend/common/Boot.h"
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "platform/core/Engine.h"
 
