@@ -123,12 +123,15 @@ int RunScript(platform::Engine& engine, const std::string& script, const std::st
             }
         });
     // Keys and pad buttons as a window hands them over, by the default bindings.
-    const frontend::FrontendSettings keySettings;
+    // No options screen and no ads here: the front end's own keys do nothing.
+    frontend::FrontendSettings keySettings;
     frontend::FrontendInput keyInput;
     keyInput.SetSettings(&keySettings);
+    frontend::InputHost noHost;
+    frontend::InputRouter router({engine, keyInput, keySettings, nullptr, nullptr, noHost});
     headless::ScenarioRunner runner(engine);
     headless::AddDrawCommands(runner);
-    frontend::AddInputCommands(runner, keyInput, keySettings);
+    frontend::AddInputCommands(runner, router, keyInput);
     int status = 0;
     if (!runner.RunFile(script)) {
         std::cerr << runner.error() << "\n";

@@ -5,6 +5,7 @@
 #include "ShippedGame.h"
 
 #include "frontend/common/Snapshot.h"
+#include "frontend/headless/InputCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
@@ -225,7 +226,7 @@ TEST(Playing, EscapeThatClosesAnAdDoesNotResumeTheRun) {
 TEST(Playing, ScriptsPressKeysAndPadButtonsThroughTheBindings) {
     ShippedGame game;
     headless::ScenarioRunner runner(game.engine());
-    frontend::AddInputCommands(runner, game.input(), game.settings());
+    frontend::AddInputCommands(runner, game.router(), game.input());
     const std::string script = "load Level1\n"
                                "frames 120\n"
                                "click PauseButton\n"

@@ -9,8 +9,8 @@
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
 #include "frontend/common/GameSession.h"
+#include "frontend/common/InputRouting.h"
 #include "frontend/common/OptionsScreen.h"
-#include "frontend/headless/InputCommands.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -35,10 +35,25 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 // The window's parts a test has no use for: events come by the calls below, the
 // picture is the draw list, the sound goes nowhere.
-struct NoWindow : frontend::InputSource, frontend::Canvas, frontend::AudioDevice {
+// Its own actions (full screen, screenshots, the options' effects) are only counted.
+struct NoWindow : frontend::InputSource,
+                  frontend::Canvas,
+                  frontend::AudioDevice,
+                  frontend::InputHost {
     bool Poll() override { return true; }
     void Present(const platform::DrawList&, const std::vector<platform::ExpandedQuad>&,
                  const platform::SpriteBank&) override {}
+    void ToggleFullscreen() override { ++fullscreenToggles; }
+    bool TakesScreenshots() const override { return screenshotsTaken; }
+    void Screenshot() override { ++screenshots; }
+    void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) override {
+        effects.push_back(effect);
+    }
+
+    bool screenshotsTaken = true; // as the window; false as the page
+    int fullscreenToggles = 0;
+    int screenshots = 0;
+    std::vector<frontend::OptionsScreen::Effect> effects;
 };
 
 class ShippedGame {
@@ -69,6 +84,9 @@ class ShippedGame {
                                  window_, true, [this](const std::string& request) {
                                      if (request == "options") options_.Open();
                                  }});
+        // The window's routing of presses, keys and pad buttons.
+        router_ = std::make_unique<frontend::InputRouter>(
+            frontend::RoutingParts{e, input_, settings_, &options_, ads_, window_, true});
     }
 
     platform::Engine& engine() { return session_->engine(); }
@@ -76,6 +94,8 @@ class ShippedGame {
     platform::SimulatedAds& ads() { return *ads_; }
     frontend::FrontendInput& input() { return input_; }
     frontend::FrontendSettings& settings() { return settings_; }
+    frontend::InputRouter& router() { return *router_; }
+    NoWindow& window() { return window_; }
     const platform::SpriteBank& sprites() const { return sprites_; }
 
     // The first launch: the build's first scene, as the window opens on it.
@@ -107,11 +127,10 @@ class ShippedGame {
     }
 
     // A tap at a canvas pixel (y down): the pointer goes down in one frame and up in the
-    // next. Over a full-window ad, the window hands the press to the ad's close button.
+    // next. Over a full-window ad or the options, the window hands the press to them.
     void Tap(float x, float y) {
-        if (ads_->showing()) {
-            if (platform::Contains(platform::AdOverlay::CloseButton(), {x, y}))
-                ads_->Close(engine().ads());
+        if (router_->Press(x, y, false)) {
+            input_.PointerUp(x, y);
             Frame();
             return;
         }
@@ -131,23 +150,14 @@ class ShippedGame {
     // A key as the window takes it (names as the bindings write them), and its frames.
     void Key(const std::string& name) {
         input_.RefreshFocus(engine());
-        if (ads_->showing()) {
-            // The window's rule: Enter and Escape close a full-window ad, nothing else.
-            for (frontend::Action a : settings_.ActionsOfKey(name))
-                if (a == frontend::Action::Back || a == frontend::Action::Activate) {
-                    ads_->Close(engine().ads());
-                    break;
-                }
-        } else {
-            frontend::HandleKey(engine(), input_, settings_, name);
-        }
+        router_->Key(name);
         do
             Frame();
         while (input_.busy());
     }
     void Pad(const std::string& button) {
         input_.RefreshFocus(engine());
-        frontend::HandlePad(engine(), input_, settings_, button);
+        router_->Pad(button);
         do
             Frame();
         while (input_.busy());
@@ -278,6 +288,7 @@ class ShippedGame {
     platform::SpriteBank sprites_;
     NoWindow window_;
     std::unique_ptr<frontend::FrameLoop> loop_;
+    std::unique_ptr<frontend::InputRouter> router_;
 };
 
 } // namespace shipped

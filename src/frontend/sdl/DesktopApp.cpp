@@ -3,6 +3,7 @@
 #include "frontend/common/FrameClock.h"
 #include "frontend/common/FrameLoop.h"
 #include "frontend/common/FrontendInput.h"
+#include "frontend/common/InputRouting.h"
 #include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
@@ -112,7 +113,10 @@ extern "C" void OnDumpSignal(int) {
     gDumpRequested = 1;
 }
 
-class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDevice {
+class Desktop final : frontend::InputSource,
+                      frontend::Canvas,
+                      frontend::AudioDevice,
+                      frontend::InputHost {
   public:
     Desktop(frontend::GameSession& session, platform::SimulatedAds& ads,
             const DesktopOptions& options)
@@ -131,6 +135,12 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
                  const platform::SpriteBank& sprites) override;
     void Lock() override { audio_->Lock(); }
     void Unlock() override { audio_->Unlock(); }
+    // What the shared routing leaves to the window: its full screen, its screenshots and
+    // the options' effects.
+    void ToggleFullscreen() override;
+    bool TakesScreenshots() const override { return true; }
+    void Screenshot() override { ScreenshotKey(); }
+    void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) override;
 
     bool Start();
     // The sprites of the palette in the settings (else the normal one, with a warning),
@@ -147,14 +157,8 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     void OnHostRequest(const std::string& request);
     // Events of the window, the keys, pointers and pads; false once the window closed.
     bool PumpEvents(bool scripted);
-    void OnKey(const SDL_KeyboardEvent& key);
-    // A key by its names: with the modifiers held ("Shift+Tab") and without.
-    void OnKeyNamed(const std::string& full, const std::string& bare);
-    void OnPad(const std::string& button);
-    void OnAction(Action action);
     void OnFocusLost();
     void OnFocusGained();
-    void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect);
     void SaveSettings();
     SDL_Rect Viewport() const;
     bool CanvasPointOf(float windowX, float windowY, float& cx, float& cy) const;
@@ -184,6 +188,8 @@ class Desktop final : frontend::InputSource, frontend::Canvas, frontend::AudioDe
     frontend::FrameLoop loop_{{engine_, sprites_, &ads_, input_, options_screen_, settings_, *this,
                                *this, *this, true,
                                [this](const std::string& r) { OnHostRequest(r); }}};
+    frontend::InputRouter router_{
+        {engine_, input_, settings_, &options_screen_, &ads_, *this, true}};
     bool focused_ = true;
     bool closed_ = false;
     bool spritesPartial_ = false;
@@ -457,78 +463,16 @@ void Desktop::OnFocusGained() {
     mixer_->SetSuspended(false);
 }
 
-void Desktop::OnAction(Action action) {
-    switch (action) {
-    case Action::Options:
-        if (options_screen_.open())
-            options_screen_.Close();
-        else
-            options_screen_.Open();
-        return;
-    case Action::Fullscreen:
-        settings_.fullscreen = !settings_.fullscreen;
-        ApplyWindowSettings();
-        SaveSettings();
-        return;
-    case Action::Screenshot:
-        ScreenshotKey();
-        return;
-    default:
-        break;
-    }
-    // A full-window ad takes Enter and Escape for its close button.
-    if (ads_.showing()) {
-        if (action == Action::Activate || action == Action::Back) ads_.Close(engine_.ads());
-        return;
-    }
-    input_.OnAction(engine_, action);
+void Desktop::ToggleFullscreen() {
+    settings_.fullscreen = !settings_.fullscreen;
+    ApplyWindowSettings();
+    SaveSettings();
 }
 
 // A key as the bindings name it: SDL's name with the modifiers held before it.
 std::string KeyWithModifiers(const SDL_KeyboardEvent& key) {
-    std::string full = SDL_GetKeyName(key.keysym.sym);
-    if (full.empty()) return full;
-    if ((key.keysym.mod & KMOD_SHIFT) != 0) full = "Shift+" + full;
-    if ((key.keysym.mod & KMOD_ALT) != 0) full = "Alt+" + full;
-    if ((key.keysym.mod & KMOD_CTRL) != 0) full = "Ctrl+" + full;
-    return full;
-}
-
-void Desktop::OnKey(const SDL_KeyboardEvent& key) {
-    if (key.repeat != 0) return;
-    const std::string bare = SDL_GetKeyName(key.keysym.sym);
-    if (bare.empty()) return;
-    OnKeyNamed(KeyWithModifiers(key), bare);
-}
-
-void Desktop::OnKeyNamed(const std::string& full, const std::string& bare) {
-    if (options_screen_.open()) {
-        // F11 and F12 keep working over the options.
-        std::vector<Action> actions = settings_.ActionsOfKey(full);
-        for (Action a : actions)
-            if (a == Action::Fullscreen || a == Action::Screenshot) {
-                if (!options_screen_.capturing()) return OnAction(a);
-            }
-        ApplyOptionsEffect(options_screen_.Key(full == "Shift+Tab" ? full : bare, settings_));
-        return;
-    }
-    std::vector<Action> actions = settings_.ActionsOfKey(full);
-    if (actions.empty() && full != bare) actions = settings_.ActionsOfKey(bare);
-    if (actions.empty()) {
-        // Keys bound to nothing still press a button that names them as its shortcut.
-        if (!ads_.showing()) input_.PressShortcut(engine_, bare);
-        return;
-    }
-    OnAction(input_.Choose(engine_, actions));
-}
-
-void Desktop::OnPad(const std::string& button) {
-    if (options_screen_.open()) {
-        ApplyOptionsEffect(options_screen_.Pad(button, settings_));
-        return;
-    }
-    const std::vector<Action> actions = settings_.ActionsOfPad(button);
-    if (!actions.empty()) OnAction(input_.Choose(engine_, actions));
+    return frontend::KeyChord(SDL_GetKeyName(key.keysym.sym), (key.keysym.mod & KMOD_CTRL) != 0,
+                              (key.keysym.mod & KMOD_ALT) != 0, (key.keysym.mod & KMOD_SHIFT) != 0);
 }
 
 bool Desktop::PumpEvents(bool scripted) {
@@ -560,12 +504,13 @@ bool Desktop::PumpEvents(bool scripted) {
             }
             break;
         case SDL_KEYDOWN:
+            if (e.key.repeat != 0) break;
             if (!scripted) {
-                OnKey(e.key);
-            } else if (options_.replay != nullptr && e.key.repeat == 0) {
+                router_.Key(KeyWithModifiers(e.key));
+            } else if (options_.replay != nullptr) {
                 // Watching a replay: the window's own keys, nothing that reaches the game.
                 for (Action a : settings_.ActionsOfKey(KeyWithModifiers(e.key)))
-                    if (a == Action::Fullscreen || a == Action::Screenshot) OnAction(a);
+                    if (a == Action::Fullscreen || a == Action::Screenshot) router_.OnAction(a);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -579,14 +524,7 @@ bool Desktop::PumpEvents(bool scripted) {
                 static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
             const bool inside = CanvasPointOf(wx, wy, cx, cy);
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-                if (options_screen_.open()) {
-                    ApplyOptionsEffect(options_screen_.Press(cx, cy, settings_));
-                } else if (ads_.showing()) {
-                    if (platform::Contains(platform::AdOverlay::CloseButton(), {cx, cy}))
-                        ads_.Close(engine_.ads());
-                } else if (inside) {
-                    input_.PointerDown(cx, cy);
-                }
+                if (!router_.Press(cx, cy, false) && inside) input_.PointerDown(cx, cy);
             } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
                 input_.PointerUp(cx, cy);
             } else if (e.type == SDL_MOUSEMOTION) {
@@ -604,13 +542,7 @@ bool Desktop::PumpEvents(bool scripted) {
             const bool inside = CanvasPointOf(e.tfinger.x * static_cast<float>(ww),
                                               e.tfinger.y * static_cast<float>(wh), cx, cy);
             if (e.type == SDL_FINGERDOWN) {
-                options_screen_.SetTouchFirst(true);
-                if (options_screen_.open())
-                    ApplyOptionsEffect(options_screen_.Press(cx, cy, settings_));
-                else if (ads_.showing()) {
-                    if (platform::Contains(platform::AdOverlay::CloseButton(), {cx, cy}))
-                        ads_.Close(engine_.ads());
-                } else if (inside)
+                if (!router_.Press(cx, cy, true) && inside)
                     input_.FingerDown(e.tfinger.fingerId, cx, cy);
             } else if (e.type == SDL_FINGERUP) {
                 input_.FingerUp(e.tfinger.fingerId, cx, cy);
@@ -627,14 +559,14 @@ bool Desktop::PumpEvents(bool scripted) {
             if (!scripted) {
                 const char* name = SDL_GameControllerGetStringForButton(
                     static_cast<SDL_GameControllerButton>(e.cbutton.button));
-                if (name != nullptr) OnPad(name);
+                if (name != nullptr) router_.Pad(name);
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (!scripted && e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
                 // The stick's swipe happens as it crosses half way, once per push.
                 const std::string edge = input_.StickEdge(e.caxis.which, e.caxis.value);
-                if (!edge.empty()) OnPad(edge);
+                router_.Pad(edge);
             }
             break;
         default:
@@ -690,10 +622,7 @@ int Desktop::RunScript() {
     headless::ScenarioRunner runner(engine_);
     headless::AddDrawCommands(runner); // press, draw
     // key, pad: as this window takes them, its options screen and ads included.
-    frontend::AddInputCommands(
-        runner, input_, settings_,
-        {[this](const std::string& name) { OnKeyNamed(name, frontend::BareKey(name)); },
-         [this](const std::string& button) { OnPad(button); }});
+    frontend::AddInputCommands(runner, router_, input_);
     runner.AddCommand("screenshot", [this](std::string_view args, std::string& error) {
         std::string file, extra;
         headless::NextWord(args, file);

@@ -8,6 +8,7 @@
 #include "frontend/common/FrontendInput.h"
 #include "frontend/common/FrontendSettings.h"
 #include "frontend/common/GameSession.h"
+#include "frontend/common/InputRouting.h"
 #include "frontend/common/LateSongs.h"
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
@@ -69,6 +70,18 @@ struct PadState {
 void SamplePads();
 void OpenOptions();
 void Warn(const std::string& what);
+void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect);
+void ToggleFullscreen();
+
+// What the shared routing leaves to the page: the browser's full screen and the options'
+// effects; the browser takes its own screenshots.
+struct PageHost final : frontend::InputHost {
+    void OpenOptions(frontend::OptionsScreen&) override { ::OpenOptions(); }
+    void ToggleFullscreen() override { ::ToggleFullscreen(); }
+    void ApplyOptionsEffect(frontend::OptionsScreen::Effect effect) override {
+        ::ApplyOptionsEffect(effect);
+    }
+};
 
 // The shared frame's parts on the page: its pads (the other events come by callbacks),
 // the WebGL canvas, and Web Audio, which pulls the mixer on the main thread.
@@ -101,6 +114,8 @@ struct WebApp {
     frontend::FrontendInput input;
     frontend::OptionsScreen options{PageActions()};
     std::unique_ptr<frontend::FrameLoop> loop; // once the session is made
+    PageHost host;
+    std::unique_ptr<frontend::InputRouter> router; // once the session is made
     std::map<int, PadState> pads;
     std::unique_ptr<frontend::ReplayRecorder> recorder;
     std::string replayScene; // the scene of the run whose replay was kept last
@@ -226,37 +241,9 @@ void OpenOptions() {
     app->options.Open();
 }
 
-void OnAction(frontend::Action action) {
-    using frontend::Action;
-    switch (action) {
-    case Action::Options:
-        if (app->options.open())
-            app->options.Close();
-        else
-            OpenOptions();
-        return;
-    case Action::Fullscreen:
-        app->settings.fullscreen = fl_is_fullscreen() == 0;
-        fl_set_fullscreen(app->settings.fullscreen ? 1 : 0);
-        return;
-    case Action::Screenshot:
-        return;
-    default:
-        break;
-    }
-    // A full-window ad takes Enter and Escape for its close button.
-    if (app->ads != nullptr && app->ads->showing()) {
-        if (action == Action::Activate || action == Action::Back) app->ads->Close(engine().ads());
-        return;
-    }
-    app->input.OnAction(engine(), action);
-}
-
-// A press at a canvas pixel while the options are open goes to them.
-bool OptionsTakePress(const platform::Vec2& at) {
-    if (!app->options.open()) return false;
-    ApplyOptionsEffect(app->options.Press(at.x, at.y, app->settings));
-    return true;
+void ToggleFullscreen() {
+    app->settings.fullscreen = fl_is_fullscreen() == 0;
+    fl_set_fullscreen(app->settings.fullscreen ? 1 : 0);
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
@@ -265,8 +252,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         if (!t.isChanged) continue;
         const platform::Vec2 at = ToCanvas(t.targetX, t.targetY);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            app->options.SetTouchFirst(true); // a finger: the options laid out for it
-            if (!OptionsTakePress(at)) app->input.FingerDown(t.identifier, at.x, at.y);
+            if (!app->router->Press(at.x, at.y, true))
+                app->input.FingerDown(t.identifier, at.x, at.y);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
             app->input.FingerMove(t.identifier, at.x, at.y);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
@@ -281,7 +268,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     const platform::Vec2 at = ToCanvas(e->targetX, e->targetY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
-        if (!OptionsTakePress(at)) app->input.PointerDown(at.x, at.y);
+        if (!app->router->Press(at.x, at.y, false)) app->input.PointerDown(at.x, at.y);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         app->input.PointerMove(at.x, at.y);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) {
@@ -295,40 +282,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
     const std::string bare = web::KeyName(e->code);
     if (bare.empty() || e->metaKey) return EM_FALSE; // the browser's own shortcuts
-    std::string full = bare;
-    if (e->shiftKey) full = "Shift+" + full;
-    if (e->altKey) full = "Alt+" + full;
-    if (e->ctrlKey) full = "Ctrl+" + full;
-    std::vector<frontend::Action> actions = app->settings.ActionsOfKey(full);
+    const std::string name = frontend::KeyChord(bare, e->ctrlKey, e->altKey, e->shiftKey);
     // A held key acts once; the browser still does not get the keys the game takes.
-    if (e->repeat) return app->options.open() || !actions.empty() ? EM_TRUE : EM_FALSE;
-    if (app->options.open()) {
-        for (frontend::Action a : actions)
-            if (a == frontend::Action::Fullscreen && !app->options.capturing()) {
-                OnAction(a);
-                return EM_TRUE;
-            }
-        ApplyOptionsEffect(app->options.Key(full == "Shift+Tab" ? full : bare, app->settings));
-        return EM_TRUE;
-    }
-    if (actions.empty() && full != bare) actions = app->settings.ActionsOfKey(bare);
-    if (actions.empty() || actions == std::vector<frontend::Action>{frontend::Action::Screenshot}) {
-        // Keys bound to nothing still press a button that names them as its shortcut.
-        if (app->ads != nullptr && app->ads->showing()) return EM_FALSE;
-        return app->input.PressShortcut(engine(), bare) ? EM_TRUE : EM_FALSE;
-    }
-    OnAction(app->input.Choose(engine(), actions));
-    return EM_TRUE;
-}
-
-void OnPad(const std::string& button) {
-    if (button.empty()) return;
-    if (app->options.open()) {
-        ApplyOptionsEffect(app->options.Pad(button, app->settings));
-        return;
-    }
-    const std::vector<frontend::Action> actions = app->settings.ActionsOfPad(button);
-    if (!actions.empty()) OnAction(app->input.Choose(engine(), actions));
+    if (e->repeat) return app->router->Takes(name) ? EM_TRUE : EM_FALSE;
+    return app->router->Key(name) ? EM_TRUE : EM_FALSE;
 }
 
 // ---- lifecycle --------------------------------------------------------------------
@@ -393,12 +350,13 @@ void SamplePads() {
         PadState& was = app->pads[i];
         for (int b = 0; b < static_cast<int>(was.buttons.size()); ++b) {
             const bool down = b < pad.numButtons && pad.digitalButton[b] != 0;
-            if (down && !was.buttons[static_cast<std::size_t>(b)]) OnPad(web::PadButtonName(b));
+            if (down && !was.buttons[static_cast<std::size_t>(b)])
+                app->router->Pad(web::PadButtonName(b));
             was.buttons[static_cast<std::size_t>(b)] = down;
         }
         // The left stick's vertical axis, on the scale the shared input counts in.
         const double stick = pad.numAxes > 1 ? std::clamp(pad.axis[1], -1.0, 1.0) : 0.0;
-        OnPad(app->input.StickEdge(i, static_cast<std::int16_t>(stick * 32767.0)));
+        app->router->Pad(app->input.StickEdge(i, static_cast<std::int16_t>(stick * 32767.0)));
     }
 }
 
@@ -603,6 +561,8 @@ int main() {
             else
                 Warn("the page has no \"" + request + "\" screen");
         }});
+    app->router = std::make_unique<frontend::InputRouter>(frontend::RoutingParts{
+        eng, app->input, app->settings, &app->options, app->ads, app->host, false});
     eng.ui().SetAdOverlay(app->ads);
     eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
     // A page cannot close itself: scenes hide what would quit.
