@@ -20,7 +20,14 @@ constexpr std::size_t kMaxSide = 1024;
 constexpr std::size_t kMaxFrames = 256;
 
 std::string Quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Appended, not `"\"" + std::string(s)`: g++ 12 at -O3 warns falsely of an overflow
+    // inside the inlined insert of the concatenation.
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 std::string CharName(char c) {
