@@ -172,6 +172,9 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
     int maxSide = 4096;
     if (info_.max_texture_width > 0) maxSide = std::min(maxSide, info_.max_texture_width);
     if (info_.max_texture_height > 0) maxSide = std::min(maxSide, info_.max_texture_height);
+    // Pages of powers of two (see below).
+    while ((maxSide & (maxSide - 1)) != 0)
+        maxSide &= maxSide - 1;
     const int pageWidth = std::min(2048, maxSide);
 
     // Shelf packing, tallest frames first, so shelves waste little.
@@ -236,8 +239,14 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
     for (auto& b : builds) {
         Page page;
         page.width = pageWidth;
-        page.height = std::max(1, b.height);
-        if (b.pixels.empty()) b.pixels.assign(static_cast<std::size_t>(pageWidth), 0u);
+        // A power of two, as the width is: a texel's edge over the page's size is then exact
+        // in a float, and SDL's software renderer turns the quads' texture coordinates back
+        // into the very texels (over an odd height a row's edge could come back a hair
+        // short, and the sprite was drawn from the row above, one row lost or doubled).
+        page.height = 1;
+        while (page.height < b.height)
+            page.height *= 2;
+        b.pixels.resize(static_cast<std::size_t>(pageWidth) * page.height, 0u);
         page.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STATIC, page.width, page.height);
         if (page.texture == nullptr) {
