@@ -263,6 +263,14 @@ struct Service::Impl {
             return req.get_header_value("X-Real-IP");
         return req.remote_addr;
     }
+    // A rate limiter's key: the kind of request, then the address. Appended, not `"r" +
+    // Address(req)`: g++ 12 at -O3 warns falsely of overlapping copies inside the inlined
+    // insert of that concatenation.
+    std::string LimitKey(char kind, const httplib::Request& req) const {
+        std::string key(1, kind);
+        key += Address(req);
+        return key;
+    }
 
     bool Limited(RateLimiter& limiter, const std::string& key, httplib::Response& res) {
         const int wait = limiter.Take(key);
@@ -274,7 +282,7 @@ struct Service::Impl {
     }
 
     void PostRun(const httplib::Request& req, httplib::Response& res) {
-        if (Limited(addresses, "a" + Address(req), res)) return;
+        if (Limited(addresses, LimitKey('a', req), res)) return;
         if (req.body.size() > kBodyMax) return Refuse(res, 413, "too_large");
         json body = json::parse(req.body, nullptr, false);
         if (!body.is_object())
@@ -393,7 +401,7 @@ struct Service::Impl {
     }
 
     void GetBoard(const httplib::Request& req, httplib::Response& res) {
-        if (Limited(reads, "r" + Address(req), res)) return;
+        if (Limited(reads, LimitKey('r', req), res)) return;
         const std::string which = req.matches[1];
         std::string board;
         json head;
@@ -447,7 +455,7 @@ struct Service::Impl {
     }
 
     void GetReplay(const httplib::Request& req, httplib::Response& res) {
-        if (Limited(reads, "r" + Address(req), res)) return;
+        if (Limited(reads, LimitKey('r', req), res)) return;
         const std::string id = req.matches[1];
         if (id.size() > 18) return Reply(res, 404, {{"error", "no_such_run"}});
         const auto text = boards.Replay(std::stoll(id));
