@@ -149,8 +149,10 @@ class Desktop final : frontend::InputSource,
     // A scene outside the build order named sprites the bank lacks: decoded now.
     void RefreshSprites();
     // What the start leaves for after the first frame, a piece a frame, as the page does:
-    // the songs the first scene plays, then every sprite and the window's icon.
+    // the songs the first scene plays, then every sprite and the window's icon, then the
+    // pads.
     void LaterWork();
+    void StartPads();
     // After every engine frame: the songs that nothing plays any more go.
     void AfterEngineFrame();
     void ApplyWindowSettings();
@@ -193,6 +195,7 @@ class Desktop final : frontend::InputSource,
     bool focused_ = true;
     bool closed_ = false;
     bool spritesPartial_ = false;
+    bool padsStarted_ = false;
     fs::path debugDump_;
     static constexpr std::size_t kMaxLogBytes = 4u << 20;
     std::ofstream log_;
@@ -244,6 +247,12 @@ bool Desktop::LoadSprites(const std::set<std::string>* only) {
     return true;
 }
 
+void Desktop::StartPads() {
+    padsStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Warn(std::string("no game controllers: ") + SDL_GetError());
+}
+
 void Desktop::LaterWork() {
     std::vector<platform::LoadError> errors;
     if (!songs_->open()) {
@@ -251,6 +260,8 @@ void Desktop::LaterWork() {
         songs_->Open(errors);
     } else if (spritesPartial_) {
         LoadSprites();
+    } else if (!padsStarted_) {
+        StartPads(); // the pads there are come as events
     }
     for (const auto& e : errors)
         Warn(e.message);
@@ -310,8 +321,6 @@ bool Desktop::Start() {
         std::cerr << "fivelanes: cannot start the video: " << SDL_GetError() << '\n';
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Warn(std::string("no game controllers: ") + SDL_GetError());
 
     // A size larger than the display (a hand edit, another machine's file) would make a
     // canvas of that size and frames to match, and be saved back: the window opens within
@@ -338,6 +347,9 @@ bool Desktop::Start() {
     }
 
     const bool scripted = !options_.script.empty() || options_.replay != nullptr;
+    // A window of play looks for pads after its first picture (SDL's scan of the devices
+    // is a good part of a start); a script's window at once.
+    if (scripted) StartPads();
     // A script's pictures and a replay need every sprite from the first frame; a window
     // of play decodes the first scene's sprites first (Run).
     if (scripted && !LoadSprites()) return false;
