@@ -23,10 +23,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <sys/wait.h>
@@ -94,6 +96,33 @@ std::string PlayerId(std::size_t i) {
     char id[40];
     std::snprintf(id, sizeof id, "%032zx", 0xb0a4d000 + i);
     return id;
+}
+
+// The server's CPU time so far (user and system, all its threads), from /proc.
+double ServerCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    double user = 0, system = 0;
+    for (int i = 3; fields >> f; ++i) {
+        if (i == 14) user = std::stod(f);
+        if (i == 15) {
+            system = std::stod(f);
+            break;
+        }
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string LoadAverage() {
+    double l[3] = {0, 0, 0};
+    if (getloadavg(l, 3) != 3) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f", l[0], l[1], l[2]);
+    return text;
 }
 
 double CpuSeconds() {
@@ -283,11 +312,17 @@ int main(int argc, char** argv) {
         std::cerr << "the server did not start (see " << (tmp / "server.log") << ")\n";
         return 1;
     }
+    const std::string loadBefore = LoadAverage();
+    const double cpu0 = ServerCpuSeconds(s.pid);
     const Phase through =
         Submit(s.port, runs, 0, static_cast<std::size_t>(throughputRuns), clients, 0);
+    const double cpu1 = ServerCpuSeconds(s.pid);
     const Phase latency =
         Submit(s.port, runs, static_cast<std::size_t>(throughputRuns), needed, clients, rate);
+    const double cpu2 = ServerCpuSeconds(s.pid);
     const Phase reads = Reads(s.port, readRate, readSeconds, needed);
+    const double cpu3 = ServerCpuSeconds(s.pid);
+    const std::string loadAfter = LoadAverage();
     StopServer(s);
     if (through.failed + latency.failed + reads.failed == 0)
         fs::remove_all(tmp);
@@ -308,6 +343,22 @@ int main(int argc, char** argv) {
     std::printf("| board read p50 / p99 at %.0f reads a second | p99 <= 10 ms | %.2f / %.2f ms "
                 "(%d failed) |\n",
                 readRate, Percentile(reads.ms, 0.5), Percentile(reads.ms, 0.99), reads.failed);
+    // CPU time, which the other work on shared cores does not inflate as it does the clock.
+    std::printf(
+        "| server CPU a submission, whole (HTTP, JSON, verification, database) | - | %.1f ms "
+        "back to back, %.1f ms at %.0f a second |\n",
+        (cpu1 - cpu0) * 1000.0 / static_cast<double>(through.ms.size()),
+        (cpu2 - cpu1) * 1000.0 / static_cast<double>(latency.ms.size()), rate);
+    std::printf(
+        "| runs a second 2 whole cores would verify, from that CPU time | >= 100 | %.0f |\n",
+        2.0 * static_cast<double>(through.ms.size()) / (cpu1 - cpu0));
+    std::printf("| server cores busy at %.0f runs a second | - | %.0f %% of 2 |\n", rate,
+                100.0 * (cpu2 - cpu1) / latency.seconds / 2.0);
+    std::printf("| server CPU a board read | - | %.3f ms |\n",
+                (cpu3 - cpu2) * 1000.0 /
+                    static_cast<double>(std::max<std::size_t>(1, reads.ms.size())));
+    std::printf("\nload average (1, 5, 15 min) before: %s, after: %s\n", loadBefore.c_str(),
+                loadAfter.c_str());
     if (!through.firstFailure.empty())
         std::cerr << "first failure: " << through.firstFailure << "\n";
     if (!latency.firstFailure.empty())

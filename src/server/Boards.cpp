@@ -62,6 +62,15 @@ const Migration kMigrations[] = {
             run BIGINT NOT NULL REFERENCES runs(id),
             PRIMARY KEY (board, player));
         CREATE INDEX bests_rank ON bests (board, score DESC, run);)"},
+    // The pruning job: a run's replay dropped (pruned is when), found by the runs not yet
+    // pruned in the order they came, and whether a run stands on a board by its id.
+    {2,
+     R"(ALTER TABLE runs ADD COLUMN pruned BIGINT NOT NULL DEFAULT 0;
+        CREATE INDEX runs_unpruned ON runs (submitted, id) WHERE pruned = 0;
+        CREATE INDEX bests_run ON bests (run);)",
+     R"(ALTER TABLE runs ADD COLUMN pruned BIGINT NOT NULL DEFAULT 0;
+        CREATE INDEX runs_unpruned ON runs (submitted, id) WHERE pruned = 0;
+        CREATE INDEX bests_run ON bests (run);)"},
 };
 
 const Statement kVersion{"schema_version",
@@ -92,8 +101,34 @@ const Statement kBestOf{"best_of", "SELECT score, run FROM bests WHERE board = $
 const Statement kBoard{"board_page", "SELECT p.name, b.score, b.seconds, b.run FROM bests b "
                                      "JOIN players p ON p.id = b.player WHERE b.board = $1 "
                                      "ORDER BY b.score DESC, b.run ASC LIMIT $2 OFFSET $3"};
+const Statement kTop{"board_top", "SELECT b.player, p.name, b.score, b.seconds, b.run FROM bests b "
+                                  "JOIN players p ON p.id = b.player WHERE b.board = $1 "
+                                  "ORDER BY b.score DESC, b.run ASC LIMIT $2"};
 const Statement kReplay{"run_replay", "SELECT replay FROM runs WHERE id = $1"};
+const Statement kSizes{"run_sizes", "SELECT COUNT(*), COALESCE(SUM(LENGTH(replay)), 0) FROM runs"};
 const Statement kRunCount{"run_count", "SELECT COUNT(*) FROM runs"};
+
+// Pruning, a batch at a time in the order the runs came ($2, $3: after this run; $4, $5:
+// up to this one). A run stands within the top N of a board when fewer than N of that
+// board's entries are ahead of it (counted no further than N).
+#define FIVELANES_PRUNE_RANGE                                                                      \
+    " pruned = 0 AND submitted <= $1 AND (submitted > $2 OR (submitted = $2 AND id > $3)) AND "    \
+    "(submitted < $4 OR (submitted = $4 AND id <= $5)) "
+const Statement kPruneNext{"prune_next",
+                           "SELECT submitted, id FROM runs WHERE pruned = 0 AND submitted <= $1 "
+                           "AND (submitted > $2 OR (submitted = $2 AND id > $3)) "
+                           "ORDER BY submitted, id LIMIT $4"};
+const Statement kPruneRows{"prune_rows",
+                           "DELETE FROM runs WHERE" FIVELANES_PRUNE_RANGE
+                           "AND NOT EXISTS (SELECT 1 FROM bests b WHERE b.run = runs.id)"};
+const Statement kPruneReplays{
+    "prune_replays",
+    "UPDATE runs SET replay = '', pruned = $6 WHERE" FIVELANES_PRUNE_RANGE
+    "AND NOT EXISTS (SELECT 1 FROM bests b WHERE b.run = runs.id AND "
+    "(SELECT COUNT(*) FROM (SELECT 1 FROM bests a WHERE a.board = b.board AND "
+    "(a.score > b.score OR (a.score = b.score AND a.run < b.run)) LIMIT $7) ahead) < $7)"};
+const Statement kPruneCount{"prune_count", "SELECT COUNT(*) FROM runs WHERE" FIVELANES_PRUNE_RANGE};
+#undef FIVELANES_PRUNE_RANGE
 
 std::int64_t Int(const std::optional<std::string>& s) {
     return s ? std::stoll(*s) : 0;
@@ -120,6 +155,8 @@ int Boards::SchemaVersion() {
 }
 
 Boards::Boards(Database& db) : db_(db) {
+    // SQLite has one writer; on PostgreSQL a few batches commit side by side.
+    maxCommitting_ = db_.dialect() == "postgresql" ? 4 : 1;
     Database::Lease c(db_, true);
     const bool postgres = db_.dialect() == "postgresql";
     c->Begin(true);
@@ -171,45 +208,110 @@ std::optional<Submitted> Boards::FindReplay(const std::string& replayHash,
     return Found(*c, replayHash, player);
 }
 
-Submitted Boards::Submit(const NewRun& run) {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            Database::Lease c(db_, true);
-            c->Begin(true);
-            const std::int64_t now = Now();
-            c->Run(kAddPlayer, {run.player, run.secretHash, run.name, now});
-            const auto secret = c->Run(kPlayer, {run.player});
-            if (secret.empty() || secret[0][0] != run.secretHash) {
-                c->Rollback();
-                Submitted s;
-                s.kind = Submitted::Kind::WrongSecret;
-                return s;
+// One run's statements inside the batch's transaction, under a savepoint of its own: a
+// run refused here (a wrong secret, a replay stored already) leaves nothing behind.
+Submitted Boards::SubmitIn(SqlConnection& c, const NewRun& run, std::int64_t now) {
+    c.Run(kAddPlayer, {run.player, run.secretHash, run.name, now});
+    const auto secret = c.Run(kPlayer, {run.player});
+    if (secret.empty() || secret[0][0] != run.secretHash) {
+        c.RollbackToSavepoint();
+        Submitted s;
+        s.kind = Submitted::Kind::WrongSecret;
+        return s;
+    }
+    c.Run(kRename, {run.player, run.name});
+    if (auto found = Found(c, run.replayHash, run.player)) {
+        c.RollbackToSavepoint();
+        return *found;
+    }
+    Submitted s;
+    s.run = Int(c.Run(kAddRun, {run.player, std::int64_t{run.level}, run.score, run.seconds,
+                                run.frames, run.replayHash, run.replay, now})
+                    .at(0)
+                    .at(0));
+    s.level = run.level;
+    s.score = run.score;
+    s.seconds = run.seconds;
+    const std::string board = std::to_string(run.level);
+    c.Run(kBest, {board, run.player, run.score, run.seconds, s.run});
+    if (!run.daily.empty()) c.Run(kBest, {run.daily, run.player, run.score, run.seconds, s.run});
+    s.rank = Ahead(c, board, run.player, run.score, s.run) + 1;
+    c.ReleaseSavepoint();
+    return s;
+}
+
+// Every run waiting when the write connection comes free goes into one transaction with
+// one commit (one fsync), and each is answered only once that commit has returned: a run
+// is never acknowledged before it is durable, and a batch is kept whole or not at all.
+void Boards::CommitBatch(const std::vector<Pending*>& batch) {
+    try {
+        Database::Lease c(db_, true);
+        c->Begin(true);
+        const std::int64_t now = Now();
+        for (Pending* p : batch) {
+            for (int attempt = 0;; ++attempt) {
+                c->Savepoint();
+                try {
+                    p->result = SubmitIn(*c, *p->run, now);
+                    break;
+                } catch (const SqlConflict&) {
+                    // Another process stored the same replay (or made the player) a moment
+                    // before: played again, the run finds it.
+                    c->RollbackToSavepoint();
+                    if (attempt >= 2) {
+                        p->error = std::current_exception();
+                        break;
+                    }
+                } catch (...) {
+                    c->RollbackToSavepoint();
+                    p->error = std::current_exception();
+                    break;
+                }
             }
-            c->Run(kRename, {run.player, run.name});
-            if (auto found = Found(*c, run.replayHash, run.player)) {
-                c->Rollback();
-                return *found;
-            }
-            Submitted s;
-            s.run = Int(c->Run(kAddRun, {run.player, std::int64_t{run.level}, run.score,
-                                         run.seconds, run.frames, run.replayHash, run.replay, now})
-                            .at(0)
-                            .at(0));
-            s.level = run.level;
-            s.score = run.score;
-            s.seconds = run.seconds;
-            const std::string board = std::to_string(run.level);
-            c->Run(kBest, {board, run.player, run.score, run.seconds, s.run});
-            if (!run.daily.empty())
-                c->Run(kBest, {run.daily, run.player, run.score, run.seconds, s.run});
-            s.rank = Ahead(*c, board, run.player, run.score, s.run) + 1;
-            c->Commit();
-            return s;
-        } catch (const SqlConflict&) {
-            // Another process stored the same replay (or made the player) a moment before.
-            if (attempt >= 2) throw;
+        }
+        c->Commit();
+    } catch (...) {
+        // The transaction is gone (a deadlock with another process's batch, a lost
+        // connection): none of its runs is acknowledged, and each is tried again alone. A
+        // run whose commit did reach the database before the loss finds itself stored.
+        if (batch.size() == 1) {
+            batch[0]->error = std::current_exception();
+            return;
+        }
+        for (Pending* p : batch) {
+            p->error = nullptr;
+            CommitBatch({p});
         }
     }
+}
+
+Submitted Boards::Submit(const NewRun& run) {
+    Pending mine;
+    mine.run = &run;
+    std::unique_lock lock(queueLock_);
+    waiting_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_ < maxCommitting_ && !waiting_.empty()) {
+            ++committing_;
+            std::vector<Pending*> batch;
+            while (!waiting_.empty() && batch.size() < kBatchMax) {
+                batch.push_back(waiting_.front());
+                waiting_.pop_front();
+            }
+            lock.unlock();
+            CommitBatch(batch);
+            lock.lock();
+            for (Pending* p : batch)
+                p->done = true;
+            --committing_;
+            committed_.notify_all();
+        } else {
+            committed_.wait(lock);
+        }
+    }
+    lock.unlock();
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.result;
 }
 
 std::vector<BoardEntry> Boards::Board(const std::string& board, int limit, std::int64_t offset) {
@@ -223,6 +325,24 @@ std::vector<BoardEntry> Boards::Board(const std::string& board, int limit, std::
         e.score = Int(row[1]);
         e.seconds = Real(row[2]);
         e.run = Int(row[3]);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<BoardEntry> Boards::Top(const std::string& board, std::int64_t limit) {
+    Database::Lease c(db_, false);
+    std::vector<BoardEntry> out;
+    const auto rows = c->Run(kTop, {board, limit});
+    out.reserve(rows.size());
+    for (const auto& row : rows) {
+        BoardEntry e;
+        e.rank = static_cast<std::int64_t>(out.size()) + 1;
+        e.player = row[0].value_or("");
+        e.name = row[1].value_or("");
+        e.score = Int(row[2]);
+        e.seconds = Real(row[3]);
+        e.run = Int(row[4]);
         out.push_back(std::move(e));
     }
     return out;
@@ -245,6 +365,43 @@ std::optional<std::string> Boards::Replay(std::int64_t run) {
 std::int64_t Boards::RunCount() {
     Database::Lease c(db_, false);
     return Int(c->Run(kRunCount).at(0).at(0));
+}
+
+Pruned Boards::Prune(const PruneOptions& o) {
+    Pruned out;
+    const std::int64_t now = Now();
+    const std::int64_t cut = now - static_cast<std::int64_t>(o.keepDays * 86400.0);
+    std::int64_t afterAt = -1, afterId = 0;
+    for (;;) {
+        Database::Lease c(db_, true);
+        c->Begin(true);
+        const auto rows = c->Run(kPruneNext, {cut, afterAt, afterId, o.batch});
+        if (rows.empty()) {
+            c->Rollback();
+            break;
+        }
+        const std::int64_t lastAt = Int(rows.back()[0]), lastId = Int(rows.back()[1]);
+        const std::vector<SqlValue> range{cut, afterAt, afterId, lastAt, lastId};
+        auto left = [&] { return Int(c->Run(kPruneCount, range).at(0).at(0)); };
+        const std::int64_t candidates = left();
+        c->Run(kPruneRows, range);
+        const std::int64_t onBoards = left();
+        std::vector<SqlValue> replays = range;
+        replays.insert(replays.end(), {now, o.keepTop});
+        c->Run(kPruneReplays, replays);
+        const std::int64_t kept = left();
+        c->Commit();
+        out.runsRemoved += candidates - onBoards;
+        out.replaysDropped += onBoards - kept;
+        out.batches += 1;
+        afterAt = lastAt;
+        afterId = lastId;
+    }
+    Database::Lease c(db_, false);
+    const auto sizes = c->Run(kSizes).at(0);
+    out.runsLeft = Int(sizes[0]);
+    out.replayBytesLeft = Int(sizes[1]);
+    return out;
 }
 
 } // namespace server

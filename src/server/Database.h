@@ -34,6 +34,10 @@ class SqlConnection {
     virtual void Begin(bool write) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
+    // A savepoint inside the open transaction: one run of a batch undone without the rest.
+    virtual void Savepoint() = 0;
+    virtual void ReleaseSavepoint() = 0;
+    virtual void RollbackToSavepoint() = 0;
     virtual std::vector<SqlRow> Run(const Statement& statement,
                                     const std::vector<SqlValue>& params = {}) = 0;
     // Plain text of the schema's migrations (no parameters, several statements).

@@ -19,12 +19,23 @@ class PostgresConnection : public SqlConnection {
     explicit PostgresConnection(const std::string& url) : c_(url) {}
     void Begin(bool) override { work_ = std::make_unique<pqxx::work>(c_); }
     void Commit() override {
+        sub_.reset();
         if (work_) work_->commit();
         work_.reset();
     }
     void Rollback() override {
+        sub_.reset();
         if (work_) work_->abort();
         work_.reset();
+    }
+    void Savepoint() override { sub_ = std::make_unique<pqxx::subtransaction>(*work_, "one_run"); }
+    void ReleaseSavepoint() override {
+        if (sub_) sub_->commit();
+        sub_.reset();
+    }
+    void RollbackToSavepoint() override {
+        if (sub_) sub_->abort();
+        sub_.reset();
     }
     void Script(const std::string& sql) override {
         if (work_)
@@ -53,14 +64,18 @@ class PostgresConnection : public SqlConnection {
             auto run = [&](pqxx::transaction_base& t) {
                 return t.exec_prepared(statement.name, pqxx::prepare::make_dynamic_params(text));
             };
-            if (work_) {
+            if (sub_) {
+                result = run(*sub_);
+            } else if (work_) {
                 result = run(*work_);
             } else {
                 pqxx::nontransaction t(c_);
                 result = run(t);
             }
         } catch (const pqxx::unique_violation& e) {
-            work_.reset(); // the transaction is aborted already
+            // Within a savepoint the caller rolls back to it; otherwise the whole
+            // transaction is aborted already.
+            if (!sub_) work_.reset();
             throw SqlConflict(e.what());
         }
         std::vector<SqlRow> rows;
@@ -79,6 +94,7 @@ class PostgresConnection : public SqlConnection {
   private:
     pqxx::connection c_;
     std::unique_ptr<pqxx::work> work_;
+    std::unique_ptr<pqxx::subtransaction> sub_; // declared after work_: ends before it
     std::set<std::string> prepared_;
 };
 

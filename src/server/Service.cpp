@@ -1,5 +1,7 @@
 #include "server/Service.h"
 
+#include "server/BoardCache.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -126,42 +128,6 @@ class WorkerPool {
     bool stop_ = false;
 };
 
-// Board pages for a moment: a thousand reads a second of the same top ten are one query.
-class BoardCache {
-  public:
-    explicit BoardCache(std::chrono::milliseconds ttl) : ttl_(ttl) {}
-    std::optional<std::string> Get(const std::string& key) {
-        if (ttl_.count() <= 0) return std::nullopt;
-        std::lock_guard lock(m_);
-        auto it = pages_.find(key);
-        if (it == pages_.end() || std::chrono::steady_clock::now() > it->second.until)
-            return std::nullopt;
-        return it->second.body;
-    }
-    void Put(const std::string& board, const std::string& key, std::string body) {
-        if (ttl_.count() <= 0) return;
-        std::lock_guard lock(m_);
-        if (pages_.size() > 10'000) pages_.clear();
-        pages_[key] = {board, std::chrono::steady_clock::now() + ttl_, std::move(body)};
-    }
-    // A run stored here shows at once on this process's pages.
-    void Forget(const std::string& board) {
-        std::lock_guard lock(m_);
-        for (auto it = pages_.begin(); it != pages_.end();)
-            it = it->second.board == board ? pages_.erase(it) : std::next(it);
-    }
-
-  private:
-    struct Page {
-        std::string board;
-        std::chrono::steady_clock::time_point until;
-        std::string body;
-    };
-    std::chrono::milliseconds ttl_;
-    std::mutex m_;
-    std::map<std::string, Page> pages_;
-};
-
 // The HTTP library listens with a backlog of 5: two hundred clients connecting at once
 // would have their handshakes dropped and retried. Listening again on the same socket
 // with a longer queue is how Linux lets a backlog grow.
@@ -244,7 +210,8 @@ struct Service::Impl {
     Impl(Boards& b, const Verifier& v, ServiceOptions o)
         : boards(b), verifier(v), options(std::move(o)), players(options.playerPerMinute),
           addresses(options.addressPerMinute), reads(options.readsPerMinute),
-          cache(options.boardCache),
+          cache([&b](const std::string& board, std::int64_t n) { return b.Top(board, n); },
+                options.boardCache, options.boardCacheEntries),
           pool(Workers(options.workers),
                options.queue > 0 ? options.queue
                                  : 16 * static_cast<std::size_t>(Workers(options.workers))) {}
@@ -377,8 +344,16 @@ struct Service::Impl {
         const Submitted s = boards.Submit(run);
         if (s.kind == Submitted::Kind::WrongSecret)
             return Refuse(res, 403, "wrong_secret", "this player id belongs to another secret");
-        cache.Forget(std::to_string(run.level));
-        if (!run.daily.empty()) cache.Forget(run.daily);
+        if (s.kind == Submitted::Kind::Stored) {
+            BoardEntry stored;
+            stored.player = player;
+            stored.name = name;
+            stored.score = s.score;
+            stored.seconds = s.seconds;
+            stored.run = s.run;
+            cache.Stored(std::to_string(run.level), stored);
+            if (!run.daily.empty()) cache.Stored(run.daily, stored);
+        }
         json extra;
         if (!run.daily.empty()) {
             extra["daily"] = run.daily.substr(6);
@@ -429,29 +404,30 @@ struct Service::Impl {
             around = req.get_param_value("around");
             if (!ValidPlayerId(around)) return Reply(res, 400, {{"error", "bad_player"}});
         }
-        const std::string key = board + "|" + std::to_string(limit) + "|" + around;
-        if (auto page = cache.Get(key)) {
-            res.set_content(*page, "application/json");
-            return;
-        }
-        std::int64_t offset = 0;
         json j = head;
-        if (!around.empty()) {
-            const auto rank = boards.Rank(board, around);
-            j["player_rank"] = rank ? json(*rank) : json(nullptr);
-            if (rank) offset = std::max<std::int64_t>(0, *rank - 1 - limit / 2);
+        std::optional<BoardCache::Page> page = cache.Read(board, limit, around);
+        if (!page) {
+            page.emplace();
+            std::int64_t offset = 0;
+            if (!around.empty()) {
+                page->aroundKnown = true;
+                page->playerRank = boards.Rank(board, around);
+                if (page->playerRank)
+                    offset = std::max<std::int64_t>(0, *page->playerRank - 1 - limit / 2);
+            }
+            page->entries = boards.Board(board, limit, offset);
         }
+        if (page->aroundKnown)
+            j["player_rank"] = page->playerRank ? json(*page->playerRank) : json(nullptr);
         json entries = json::array();
-        for (const BoardEntry& e : boards.Board(board, limit, offset))
+        for (const BoardEntry& e : page->entries)
             entries.push_back({{"rank", e.rank},
                                {"name", e.name},
                                {"score", e.score},
                                {"seconds", e.seconds},
                                {"run", e.run}});
         j["entries"] = std::move(entries);
-        std::string text = j.dump();
-        cache.Put(board, key, text);
-        res.set_content(text, "application/json");
+        res.set_content(j.dump(), "application/json");
     }
 
     void GetReplay(const httplib::Request& req, httplib::Response& res) {
@@ -460,6 +436,8 @@ struct Service::Impl {
         if (id.size() > 18) return Reply(res, 404, {{"error", "no_such_run"}});
         const auto text = boards.Replay(std::stoll(id));
         if (!text) return Reply(res, 404, {{"error", "no_such_run"}});
+        // The run stands on its board below the replays kept (the pruning job).
+        if (text->empty()) return Reply(res, 410, {{"error", "replay_pruned"}});
         res.set_header("Content-Disposition", "attachment; filename=\"run-" + id + ".replay\"");
         res.set_content(*text, "text/plain; charset=utf-8");
     }
@@ -489,8 +467,11 @@ Service::Service(Boards& boards, const Verifier& verifier, ServiceOptions option
     http.set_payload_max_length(2 * kBodyMax);
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
-    http.set_keep_alive_timeout(5);
-    http.set_keep_alive_max_count(1000);
+    // One request a connection, answered with "Connection: close". The library's thread
+    // for a kept-alive connection wakes about 90 times a second to look for the next
+    // request: 200 idle clients cost 40 % of a core, taken from the verifiers. A new
+    // loopback connection costs far less, and a proxy in front keeps the clients' own.
+    http.set_keep_alive_max_count(1);
     // Answers are small and go at once: no waiting for the client's delayed ACK.
     http.set_tcp_nodelay(true);
 

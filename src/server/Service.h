@@ -32,7 +32,10 @@ struct ServiceOptions {
     bool trustProxy = false;      // take the address from X-Real-IP (behind a TLS proxy)
     bool logRequests = true;
     VerifyLimits limits;
+    // How long a board's copy in memory stands before it is read again (0: no copy), and
+    // how many of its best entries it holds.
     std::chrono::milliseconds boardCache{1000};
+    std::size_t boardCacheEntries = 10'000;
 };
 
 class Service {

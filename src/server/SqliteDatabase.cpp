@@ -27,6 +27,11 @@ class SqliteConnection : public SqlConnection {
     void Rollback() override {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    void Savepoint() override { Exec("SAVEPOINT one_run"); }
+    void ReleaseSavepoint() override { Exec("RELEASE one_run"); }
+    void RollbackToSavepoint() override {
+        if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK TO one_run; RELEASE one_run");
+    }
     void Script(const std::string& sql) override { Exec(sql.c_str()); }
 
     std::vector<SqlRow> Run(const Statement& statement,

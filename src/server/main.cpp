@@ -51,8 +51,19 @@ int main(int argc, char** argv) {
     app.add_option("--db-connections", connections,
                    "Database connections (SQLite: readers besides the one writer; default 16)");
     app.add_option("--board-cache-ms", cacheMs,
-                   "How long a board page is served from memory (default 1000; 0: never)");
+                   "How often a board held in memory is read again, for other processes' runs "
+                   "(default 1000; 0: no board in memory)");
+    app.add_option("--board-cache-entries", o.boardCacheEntries,
+                   "Best entries of a board held in memory (default 10000)");
     app.add_flag("--quiet", quiet, "No line per request");
+    bool prune = false;
+    server::PruneOptions pruning;
+    app.add_flag("--prune", prune,
+                 "Prune the database once and exit (a nightly job beside the running servers)");
+    app.add_option("--prune-keep-days", pruning.keepDays,
+                   "Runs younger than this are kept whole (default 7)");
+    app.add_option("--prune-keep-top", pruning.keepTop,
+                   "Replays kept of each board's best runs (default 1000)");
     CLI11_PARSE(app, argc, argv);
     o.logRequests = !quiet;
     o.boardCache = std::chrono::milliseconds(cacheMs);
@@ -73,6 +84,19 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "fivelanes-server: the database's schema: " << e.what() << "\n";
         return 1;
+    }
+    if (prune) {
+        try {
+            const server::Pruned p = boards->Prune(pruning);
+            std::cout << "fivelanes-server: pruned " << p.runsRemoved << " runs on no board and "
+                      << p.replaysDropped << " replays below the best " << pruning.keepTop << "; "
+                      << p.runsLeft << " runs left, " << p.replayBytesLeft << " bytes of replays"
+                      << std::endl;
+        } catch (const std::exception& e) {
+            std::cerr << "fivelanes-server: pruning: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     frontend::BootOptions boot;
     boot.builtInAssets = assets;

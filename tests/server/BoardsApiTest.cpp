@@ -297,6 +297,88 @@ TEST_P(BoardsApi, AFloodFromOnePlayerOrOneAddressIsTurnedAway) {
     EXPECT_EQ(Get(*server, "/v1/boards/1")["entries"].size(), 2u);
 }
 
+// The pruning job beside a running server: old runs that stand on no board go, and of the
+// runs on a board only the best keep their replays; every board stays as it was, and a
+// replay sent again still counts once.
+TEST_P(BoardsApi, PruningKeepsEveryBoardAndTheReplaysOfItsBestRuns) {
+    auto server = Start({"--player-limit", "0", "--address-limit", "0", "--board-cache-ms", "0"});
+    ASSERT_TRUE(server->ok());
+    const std::vector<RecordedRun> runs{RecordRun(0), RecordRun(23), RecordRun(7), RecordRun(31)};
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto [status, j] =
+            Post(*server, Body(runs[i], Player(60 + static_cast<int>(i)), "Keep"));
+        ASSERT_EQ(status, 200) << j.dump();
+        ids.push_back(j["run"]);
+    }
+    // A worse run of the best player: on no board.
+    const RecordedRun worse = RecordRun(13);
+    const auto [ws, wj] = Post(*server, Body(worse, Player(60), "Keep"));
+    ASSERT_EQ(ws, 200) << wj.dump();
+    const std::int64_t worseId = wj["run"];
+    const json before = Get(*server, "/v1/boards/1?limit=100");
+    ASSERT_EQ(before["entries"].size(), runs.size());
+    for (const auto& e : before["entries"])
+        ASSERT_NE(e["run"], worseId);
+
+    auto prune = [&](const char* days) {
+        const std::string cmd = std::string(FIVELANES_SERVER_EXE) + " --db '" + db_ +
+                                "' --prune --prune-keep-top 2 --prune-keep-days " + days + " 2>&1";
+        std::string out;
+        if (std::FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, p))
+                out += buf;
+            EXPECT_EQ(pclose(p), 0) << out;
+        }
+        return out;
+    };
+    auto replay = [&](std::int64_t run) {
+        auto res = server->Client().Get(("/v1/runs/" + std::to_string(run) + "/replay").c_str());
+        return res ? std::make_pair(res->status, res->body) : std::make_pair(0, std::string());
+    };
+    auto textOf = [&](std::int64_t run) -> std::string {
+        if (run == worseId) return worse.text;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == run) return runs[i].text;
+        return "";
+    };
+
+    // Runs younger than the days kept are all kept whole.
+    EXPECT_NE(prune("1").find("pruned 0 runs on no board and 0 replays"), std::string::npos);
+    EXPECT_EQ(replay(worseId).first, 200);
+
+    const std::string out = prune("0");
+    EXPECT_NE(out.find("pruned 1 runs on no board and 2 replays below the best 2"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Get(*server, "/v1/boards/1?limit=100"), before);
+    for (const auto& e : before["entries"]) {
+        const std::int64_t run = e["run"];
+        const auto [status, body] = replay(run);
+        if (e["rank"] <= 2) {
+            EXPECT_EQ(status, 200) << "rank " << e["rank"];
+            EXPECT_EQ(body, textOf(run));
+        } else {
+            EXPECT_EQ(status, 410) << "rank " << e["rank"] << ": " << body;
+            EXPECT_EQ(json::parse(body, nullptr, false).value("error", ""), "replay_pruned");
+        }
+    }
+    EXPECT_EQ(replay(worseId).first, 404);
+    // Nothing is left to prune, and the boards still take and rank runs.
+    EXPECT_NE(prune("0").find("pruned 0 runs on no board and 0 replays"), std::string::npos);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto [status, j] =
+            Post(*server, Body(runs[i], Player(60 + static_cast<int>(i)), "Keep"));
+        EXPECT_EQ(status, 200) << j.dump();
+        EXPECT_EQ(j["run"], ids[i]);
+        EXPECT_EQ(j["duplicate"], true);
+    }
+    const auto [fresh, fj] = Post(*server, Body(RecordRun(43), Player(70), "Late"));
+    EXPECT_EQ(fresh, 200) << fj.dump();
+    EXPECT_EQ(Get(*server, "/v1/boards/1?limit=100")["entries"].size(), runs.size() + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, BoardsApi, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
