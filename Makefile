@@ -8,7 +8,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build play test bench asan format clean wasm-test screenshots \
-	web serve web-test web-figures install package screens
+	web serve boards-server web-test web-figures install package screens
 
 all: build
 
@@ -80,12 +80,18 @@ web: deps
 	cmake --preset wasm -DFIVELANES_WERROR=$(WERROR)
 	cmake --build --preset wasm --target web -j $(JOBS)
 
-serve: web
-	tools/serve-web.py $(SERVE_ARGS) build/web
+# The page with world boards of its own: a fivelanes-server on loopback (its SQLite file
+# in build/serve/) answers the page's /v1/ through the same server.
+serve: web boards-server
+	tools/serve-web.py --boards-server build/default/fivelanes-server \
+	    --boards-db build/serve/boards.db $(SERVE_ARGS) build/web
+
+boards-server: configure
+	cmake --build --preset default --target fivelanes-server -j $(JOBS)
 
 # The page in headless Chromium (tests/web), and its figures for docs/benchmarks.md.
 # The audit measures the page's own speed, so it runs alone, after the other page tests.
-web-test: web
+web-test: web boards-server
 	node --test $$(ls tests/web/*.test.mjs | grep -v '/audit\.test\.mjs$$')
 	node --test tests/web/audit.test.mjs
 

@@ -583,7 +583,7 @@ WALLET_Y = 572
 CONTENT_TOP, CONTENT_BOTTOM = 536, 120
 TAB_Y = 60
 HALF_LEFT, HALF_RIGHT = 320, 960  # centres of a page's two halves
-PAGES = ["Levels", "Shop", "Shield", "Settings", "Confirm"]
+PAGES = ["Levels", "Shop", "Shield", "Settings", "Confirm", "World"]
 TABS = [("Levels", "play"), ("Shop", "shop"), ("Shield", "shield_0"), ("Settings", "options")]
 # The level tiles: five a row, two rows.
 TILE_W, TILE_H = 232, 176
@@ -907,6 +907,64 @@ def confirm_page():
     ], id="confirmPage")
 
 
+# The world boards, where a boards server is configured (the host offers "boards"): the
+# header's World button opens a page of the best runs in the world beside this phone's own
+# best, and the day's challenge. Without a server the button hides itself and the page is
+# never shown, so the menu is as it always was.
+WORLD_PAGE = 5
+WORLD_ROWS = 10
+WORLD_ROW_TOP, WORLD_ROW_PITCH = 476, 36
+
+
+def world_button():
+    return needs_host(button("WorldButton", "button", [0, 0], [936, HEADER_Y],
+                             [CLICK, ("#pages", "MenuPages.Show", WORLD_PAGE),
+                              ("#worldBoard", "WorldBoardView.Refresh")],
+                             caption="World", size=(176, 96), id="worldButton"), "boards")
+
+
+def world_page():
+    def row(i):
+        y = WORLD_ROW_TOP - WORLD_ROW_PITCH * i
+        return [label("Rank%d" % (i + 1), "", [0, 0], [HALF_RIGHT - 236, y], (72, 36),
+                      id="worldRank%d" % (i + 1), font=FINE, align="right", color=CREAM),
+                label("Name%d" % (i + 1), "", [0, 0], [HALF_RIGHT - 24, y], (304, 36),
+                      id="worldName%d" % (i + 1), font=FINE, align="left"),
+                label("Score%d" % (i + 1), "", [0, 0], [HALF_RIGHT + 212, y], (120, 36),
+                      id="worldScore%d" % (i + 1), font=FINE, align="right")]
+
+    rows = [part for i in range(WORLD_ROWS) for part in row(i)]
+    n = range(1, WORLD_ROWS + 1)
+    view = obj("Board", [comp("WorldBoardView", title="#worldTitle", status="#worldStatus",
+                              ranks=["#worldRank%d" % i for i in n],
+                              names=["#worldName%d" % i for i in n],
+                              scores=["#worldScore%d" % i for i in n],
+                              localBest="#worldLocalBest", playerRank="#worldPlayerRank")],
+               [label("Title", "Level 1", [0, 0], [HALF_LEFT, 440], (304, 56), id="worldTitle"),
+                icon_button("Previous", "arrow_left", [0, 0], [HALF_LEFT - 208, 440],
+                            [CLICK, ("#worldBoard", "WorldBoardView.Previous")]),
+                icon_button("Next", "arrow_right", [0, 0], [HALF_LEFT + 208, 440],
+                            [CLICK, ("#worldBoard", "WorldBoardView.Next")]),
+                label("BestCaption", "Your best", [0, 0], [HALF_LEFT - 56, 336], (320, 48),
+                      align="left", color=CREAM),
+                label("Best", "0", [0, 0], [HALF_LEFT + 164, 336], (120, 48), align="right",
+                      id="worldLocalBest"),
+                label("RankCaption", "World rank", [0, 0], [HALF_LEFT - 56, 280], (320, 48),
+                      align="left", color=CREAM),
+                label("Rank", "-", [0, 0], [HALF_LEFT + 164, 280], (120, 48), align="right",
+                      id="worldPlayerRank"),
+                label("Status", "", [0, 0], [HALF_RIGHT, 300], (560, 48), id="worldStatus",
+                      font=FINE, color=CREAM)] + rows, id="worldBoard")
+    daily = button("Daily", "button_buy", [0, 0], [HALF_LEFT, 184],
+                   [CLICK, ("#daily", "DailyChallengeEntry.Play")], caption="Daily: waiting",
+                   size=(480, 96), id="daily", icon="play")
+    daily["components"].append(comp("DailyChallengeEntry", caption="#dailyCaption",
+                                    button="#daily"))
+    daily["children"][-1]["id"] = "dailyCaption"
+    return obj("World", children=half_frame("Mine", HALF_LEFT, "World boards") +
+               half_frame("Top", HALF_RIGHT, "Top ten") + [view, daily], id="worldPage")
+
+
 def tabs():
     out = []
     for i, (name, icon) in enumerate(TABS):
@@ -963,9 +1021,9 @@ def menu():
         obj("Backdrop", [comp("SpriteRenderer", sprite="bg_menu_sky", order=-30,
                               size=[round(VIEW_WIDTH + 0.1, 2), SKY_ROWS / PPU])]),
         obj("MainMenu", [comp("MainMenu")], id="mainMenu"),
-    ] + header() + [
+    ] + header() + [world_button()] + [
         wallet_strip(),
-        levels_page(), shop_page(), shield_page(), settings_page(), confirm_page(),
+        levels_page(), shop_page(), shield_page(), settings_page(), confirm_page(), world_page(),
         board,
         obj("Connectivity", [comp("WiFi", checkWiFi="#noConnection")]),
         obj("Link", [comp("Instagram")], id="link"),

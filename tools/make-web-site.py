@@ -96,8 +96,10 @@ def main():
     # The page names the module, its script and its data by version (the hash of their
     # bytes), so a server may let a browser keep them for a year: a new build is a new
     # address. The rule is tools/serve-web.py's too.
+    # The page's world boards script, beside the game's.
+    files["boards.js"] = (site / "boards.js").read_bytes()
     versions = {name: hashlib.sha256(files[name]).hexdigest()[:16]
-                for name in ("fivelanes.js", "fivelanes.wasm", "fivelanes.data")}
+                for name in ("fivelanes.js", "fivelanes.wasm", "fivelanes.data", "boards.js")}
     page = (site / "index.html").read_text()
     for name, version in versions.items():
         page = page.replace(f"@V:{name}@", f"{name}?v={version}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web build (build/web) on this machine: `make serve`.
 
-    tools/serve-web.py [--bind ADDR] [--port N] [--verbose] [DIR]
+    tools/serve-web.py [--bind ADDR] [--port N] [--verbose] [--boards URL]
+                       [--boards-server EXE --boards-db FILE] [DIR]
 
 Listens on 127.0.0.1 unless --bind names another address (0.0.0.0 for a phone on the
 same network) and prints the address to open.
@@ -16,16 +17,23 @@ What a phone needs of the server, and nothing more:
   where the browser accepts it.
 - A bounded pool of workers and a time limit on every request, so idle or slow clients
   cannot hold the server.
+- The world boards: with --boards URL, what is asked under /v1/ goes to that boards server
+  (fivelanes-server) and its answer comes back, so the page's origin is its boards server.
+  With --boards-server EXE it starts one of its own on a free loopback port, on the SQLite
+  file --boards-db names, and stops it when it stops.
 """
 import argparse
 import email.utils
 import gzip
 import hashlib
+import http.client
 import http.server
 import os
+import re
 import socket
 import socketserver
 import stat
+import subprocess
 import sys
 import threading
 import urllib.parse
@@ -48,6 +56,10 @@ COMPRESSED = {".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".svg",
 IMMUTABLE = "public, max-age=31536000, immutable"
 REVALIDATE = "no-cache"
 REQUEST_SECONDS = 15
+# What the boards server reads of a body at most (it refuses more), and a bound on its
+# answers (a board's page or a replay: at most a few hundred KiB).
+BOARDS_MAX_BODY = 1032 * 1024
+BOARDS_MAX_ANSWER = 4 << 20
 WORKERS = 32
 # Connections accepted beyond the workers wait for one; past this many they are closed.
 MAX_WAITING = 256
@@ -120,10 +132,62 @@ class Handler(http.server.BaseHTTPRequestHandler):
     timeout = REQUEST_SECONDS
 
     def do_GET(self):
+        if self._boards():
+            return
         self._serve(body=True)
 
     def do_HEAD(self):
+        if self._boards():
+            return
         self._serve(body=False)
+
+    def do_POST(self):
+        if not self._boards():
+            self.send_error(405)
+
+    def _boards(self):
+        """Hands a request under /v1/ to the boards server; False for any other path."""
+        if not urllib.parse.urlsplit(self.path).path.startswith("/v1/"):
+            return False
+        target = self.server.boards
+        if target is None:
+            self._fail(404, "Not found")
+            return True
+        length = self.headers.get("Content-Length", "0")
+        if not length.isdigit():
+            self.send_error(400)
+            return True
+        if int(length) > BOARDS_MAX_BODY:
+            # The boards server refuses such a body too; it is not read.
+            self.close_connection = True
+            self._fail(413, "Too large")
+            return True
+        body = self.rfile.read(int(length)) if int(length) else None
+        headers = {"X-Real-IP": self.client_address[0]}
+        if self.headers.get("Content-Type"):
+            headers["Content-Type"] = self.headers["Content-Type"]
+        try:
+            connection = http.client.HTTPConnection(target[0], target[1], timeout=REQUEST_SECONDS)
+            connection.request(self.command, self.path, body=body, headers=headers)
+            answer = connection.getresponse()
+            data = answer.read(BOARDS_MAX_ANSWER + 1)
+            connection.close()
+        except OSError:
+            self._fail(502, "The boards server does not answer")
+            return True
+        if len(data) > BOARDS_MAX_ANSWER:
+            self._fail(502, "The boards server's answer is too large")
+            return True
+        self.send_response(answer.status)
+        for name in ("Content-Type", "Retry-After", "Access-Control-Allow-Origin"):
+            if answer.getheader(name):
+                self.send_header(name, answer.getheader(name))
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+        return True
 
     def _serve(self, body):
         url = urllib.parse.urlsplit(self.path)
@@ -195,10 +259,11 @@ class Server(socketserver.TCPServer):
     verbose = False
     request_queue_size = 128
 
-    def __init__(self, address, handler, site):
+    def __init__(self, address, handler, site, boards=None):
         if ":" in address[0]:
             self.address_family = socket.AF_INET6
         self.site = site
+        self.boards = boards  # (host, port) of the boards server, or None
         self.pool = ThreadPoolExecutor(max_workers=WORKERS)
         self.slots = threading.BoundedSemaphore(WORKERS + MAX_WAITING)
         super().__init__(address, handler)
@@ -230,25 +295,72 @@ def main():
                         help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="port (default 8080; 0: any free one)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
+    parser.add_argument("--boards", metavar="URL",
+                        help="the boards server that answers /v1/ (http://HOST:PORT)")
+    parser.add_argument("--boards-server", metavar="EXE",
+                        help="start this fivelanes-server on loopback and answer /v1/ with it")
+    parser.add_argument("--boards-db", metavar="FILE", default="build/serve/boards.db",
+                        help="its SQLite file (default build/serve/boards.db)")
     parser.add_argument("dir", nargs="?", default="build/web", help="the site (default build/web)")
     args = parser.parse_args()
     root = Path(args.dir)
     if not (root / "index.html").is_file():
         sys.exit(f"serve-web: no web build in {root} (run `make web` first)")
+    child = None
+    boards = None
+    if args.boards_server:
+        child, boards = start_boards_server(args.boards_server, args.boards_db)
+    elif args.boards:
+        found = re.fullmatch(r"http://([^/:]+|\[[0-9a-fA-F:]+\]):(\d+)/?", args.boards)
+        if not found:
+            sys.exit("serve-web: --boards needs http://HOST:PORT")
+        boards = (found.group(1).strip("[]"), int(found.group(2)))
     try:
-        server = Server((args.bind, args.port), Handler, SiteFiles(root))
+        server = Server((args.bind, args.port), Handler, SiteFiles(root), boards)
     except OSError as e:
+        stop(child)
         sys.exit(f"serve-web: cannot listen on {args.bind}:{args.port}: {e.strerror}")
     server.verbose = args.verbose
     host, port = server.server_address[:2]
     shown = f"[{host}]" if ":" in host else host
     print(f"Five Lanes is served at http://{shown}:{port}/ (Ctrl+C stops)", flush=True)
+    if boards:
+        print(f"  with the world boards of http://{boards[0]}:{boards[1]}/ under /v1/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
         pass
     finally:
         server.server_close()
+        stop(child)
+
+
+def start_boards_server(exe, db):
+    """A fivelanes-server of our own on a free loopback port; (process, (host, port))."""
+    Path(db).parent.mkdir(parents=True, exist_ok=True)
+    try:
+        child = subprocess.Popen([exe, "--db", "sqlite:" + str(db), "--port", "0", "--trust-proxy",
+                                  "--quiet"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                 text=True)
+    except OSError as e:
+        sys.exit(f"serve-web: cannot start {exe}: {e.strerror}")
+    for line in child.stdout:
+        found = re.search(r"listening on http://([0-9.]+):(\d+)", line)
+        if found:
+            # Its later lines are not read: they go nowhere rather than fill a pipe.
+            threading.Thread(target=lambda: [None for _ in child.stdout], daemon=True).start()
+            return child, (found.group(1), int(found.group(2)))
+    child.wait()
+    sys.exit(f"serve-web: {exe} stopped before it listened ({child.returncode})")
+
+
+def stop(child):
+    if child is not None and child.poll() is None:
+        child.terminate()
+        try:
+            child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            child.kill()
 
 
 if __name__ == "__main__":

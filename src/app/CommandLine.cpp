@@ -4,6 +4,7 @@
 #include "frontend/common/FrontendSettings.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/ReplayFiles.h"
+#include "frontend/headless/BoardsCommands.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/InputCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
@@ -131,6 +132,7 @@ int RunScript(platform::Engine& engine, const std::string& script, const std::st
     frontend::InputRouter router({engine, keyInput, keySettings, nullptr, nullptr, noHost});
     headless::ScenarioRunner runner(engine);
     headless::AddDrawCommands(runner);
+    headless::AddBoardsCommands(runner);
     frontend::AddInputCommands(runner, router, keyInput);
     int status = 0;
     if (!runner.RunFile(script)) {

@@ -192,6 +192,21 @@ TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
         Run("frames 1");
         Measure(level + " death", true, true);
     }
+    // With a boards server: the header's World button, and its page loading, then full
+    // (ten rows of the longest names, the day's challenge known).
+    Run("boards on\nload Menu\nframes 3");
+    Measure("Menu (world boards) page 0", false, false);
+    Run("call Pages MenuPages.Show 5\ncall World/Board WorldBoardView.Refresh\nframes 1");
+    Measure("World view (loading)", false, false);
+    std::string entries;
+    for (int i = 1; i <= 10; ++i)
+        entries += std::string(i > 1 ? ", " : "") + "{\"rank\": " + std::to_string(i) +
+                   ", \"name\": \"WWWWWWWWWWWWWW" + std::to_string(10 + i) +
+                   "\", \"score\": " + std::to_string(100000 - i) + "}";
+    Run("boards daily {\"date\": \"2026-12-25\", \"level\": 10, \"seed\": 7}\n"
+        "boards page 1 {\"entries\": [" +
+        entries + "], \"player_rank\": 123456}\nframes 1");
+    Measure("World view (top ten)", false, false);
     Report();
 }
 

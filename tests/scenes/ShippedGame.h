@@ -4,6 +4,7 @@
 // driven only by presses at canvas pixels and scenario lines, and read back from what the
 // screen shows (the draw list and the UI layout).
 
+#include "frontend/headless/BoardsCommands.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "game/Game.h"
@@ -52,6 +53,7 @@ class ShippedGame : public ::testing::Test {
         runner_ = std::make_unique<headless::ScenarioRunner>(*engine_);
         runner_->SetOutput(out_);
         headless::AddDrawCommands(*runner_);
+        headless::AddBoardsCommands(*runner_);
         std::vector<platform::LoadError> errors;
         EXPECT_TRUE(bank_.Load(engine_->assets(), "", errors));
     }

@@ -33,6 +33,13 @@ json ReadJson(const fs::path& file) {
     return json::parse(s.str(), nullptr, false);
 }
 
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 boards::BoardsClient::Options ClientOptions(const fs::path& folder, int port) {
     boards::BoardsClient::Options o;
     o.server = "http://127.0.0.1:" + std::to_string(port) + "/";
@@ -145,5 +152,63 @@ TEST(BoardsClient, TheDesktopGameSendsItsFinishedRunToTheServer) {
     EXPECT_EQ(stored.scene, "Level1");
     server.Stop();
     fs::remove_all(dir);
+}
+#endif
+
+#if defined(FIVELANES_EXE)
+// The shipped menu in its window with --server: the World view shows the server's board
+// beside the local best, and the day's challenge entry plays the day's level with the
+// day's seed, whose run lands on the day's board.
+TEST(BoardsClient, TheDesktopMenuShowsTheWorldBoardAndPlaysTheDaysChallenge) {
+    const fs::path dir = Scratch("client-world");
+    ServerProcess server("sqlite:" + (dir / "boards.db").string(), dir / "server.log");
+    ASSERT_TRUE(server.ok());
+    auto posted = server.Client().Post("/v1/runs", Body(RecordRun(41), Player(1), "Ann").dump(),
+                                       "application/json");
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(posted->status, 200) << posted->body;
+    auto dailyAnswer = server.Client().Get("/v1/daily");
+    ASSERT_TRUE(dailyAnswer);
+    const int level = json::parse(dailyAnswer->body)["level"].get<int>();
+    const std::string levelName = "Level" + std::to_string(level);
+
+    fs::create_directories(dir / "config");
+    fs::create_directories(dir / "data");
+    const fs::path script = dir / "world.script";
+    std::ofstream(script) << "store int ShoweFirst 1\nstore int maxScore1 23\nload Menu\n"
+                             "frames 2\nboards wait\n"
+                             // The header's World button, at its canvas pixel (y up).
+                             "press 936 660\nboards wait\nscreenshot world.png\n"
+                             "expect objects[World/Board/Name1].components[Text].fields.text "
+                             "== \"Ann\"\n"
+                             "expect objects[World/Board/Best].components[Text].fields.text "
+                             "== \"23\"\n"
+                             "expect objects[World/Daily/Caption].components[Text].fields.text "
+                             "== \"Daily: Level "
+                          << level
+                          << "\"\n"
+                             // The day's challenge, then home from its pause screen.
+                             "press 320 184\nframes 2\nexpect scene == \""
+                          << levelName
+                          << "\"\n"
+                             // Nobody steers: the run ends at the death screen.
+                             "dt 0.05\nframes 4000\nboards wait\n";
+    const std::string cmd =
+        "cd '" + dir.string() +
+        "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" +
+        (dir / "config").string() + "' '" + FIVELANES_EXE +
+        "' --renderer software --mute --data-dir '" + (dir / "data").string() +
+        "' --server http://127.0.0.1:" + std::to_string(server.port()) + " --script '" +
+        script.string() + "' 2> '" + (dir / "stderr").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadText(dir / "stderr");
+    const json identity = ReadJson(dir / "config" / "fivelanes" / "boards.json");
+    ASSERT_TRUE(identity.is_object());
+    auto res = server.Client().Get(
+        ("/v1/boards/daily?around=" + identity["player"].get<std::string>()).c_str());
+    ASSERT_TRUE(res);
+    const json board = json::parse(res->body);
+    EXPECT_EQ(board["player_rank"], 1) << res->body;
+    server.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 #endif

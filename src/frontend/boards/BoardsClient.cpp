@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -48,8 +49,14 @@ std::string ReadFile(const fs::path& file) {
     return s.str();
 }
 
+// The server's answers are a board's page or a run's verdict: a few KiB. An answer past
+// this is no server of ours, and its transfer stops.
+constexpr std::size_t kMostAnswerBytes = 1u << 20;
+
 size_t Collect(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
+    auto* text = static_cast<std::string*>(out);
+    if (text->size() + size * n > kMostAnswerBytes) return 0;
+    text->append(data, size * n);
     return size * n;
 }
 
@@ -102,6 +109,7 @@ BoardsClient::BoardsClient(Options options, std::function<void(const std::string
         }
     }
     worker_ = std::thread([this] { Work(); });
+    reader_ = std::thread([this] { Read(); });
 }
 
 BoardsClient::~BoardsClient() {
@@ -111,6 +119,7 @@ BoardsClient::~BoardsClient() {
     }
     cv_.notify_all();
     worker_.join();
+    reader_.join();
 }
 
 void BoardsClient::Submit(std::string replayText) {
@@ -137,6 +146,56 @@ std::optional<Answer> BoardsClient::lastAnswer() const {
 bool BoardsClient::WaitEmpty(std::chrono::milliseconds limit) const {
     std::unique_lock lock(m_);
     return cv_.wait_for(lock, limit, [&] { return outbox_.empty() && !dirty_; });
+}
+
+std::uint64_t BoardsClient::accepted() const {
+    std::lock_guard lock(m_);
+    return accepted_;
+}
+
+void BoardsClient::Fetch(const std::string& board) {
+    {
+        std::lock_guard lock(m_);
+        if (std::find(fetches_.begin(), fetches_.end(), board) != fetches_.end()) return;
+        fetches_.push_back(board);
+    }
+    cv_.notify_all();
+}
+
+std::vector<BoardsClient::Fetched> BoardsClient::TakeFetched() {
+    std::lock_guard lock(m_);
+    return std::exchange(fetched_, {});
+}
+
+bool BoardsClient::WaitFetched(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, limit, [&] { return fetches_.empty() && !fetching_; });
+}
+
+void BoardsClient::Read() {
+    std::unique_lock lock(m_);
+    while (!stop_) {
+        if (fetches_.empty()) {
+            cv_.wait(lock, [&] { return stop_ || !fetches_.empty(); });
+            continue;
+        }
+        Fetched f;
+        f.board = fetches_.front();
+        fetches_.pop_front();
+        fetching_ = true;
+        lock.unlock();
+        if (f.board.empty()) {
+            f.top = Get("/v1/daily");
+        } else {
+            f.top = Get("/v1/boards/" + f.board + "?limit=10");
+            if (f.top.status == 200)
+                f.player = Get("/v1/boards/" + f.board + "?limit=1&around=" + identity_.id);
+        }
+        lock.lock();
+        fetching_ = false;
+        fetched_.push_back(std::move(f));
+        cv_.notify_all();
+    }
 }
 
 void BoardsClient::SaveOutbox(const std::deque<std::string>& runs) {
@@ -180,6 +239,7 @@ void BoardsClient::Work() {
         // leaves the outbox; no answer, a full server or a rate limit keep it for later.
         const bool done = answer.status == 200 || (answer.status >= 400 && answer.status < 500 &&
                                                    answer.status != 408 && answer.status != 429);
+        if (answer.status == 200) ++accepted_;
         if (done) {
             if (!outbox_.empty() && outbox_.front() == run) outbox_.pop_front();
             dirty_ = true;
@@ -197,15 +257,26 @@ void BoardsClient::Work() {
 }
 
 Answer BoardsClient::Post(const std::string& body) const {
+    return Perform("/v1/runs", &body);
+}
+
+Answer BoardsClient::Get(const std::string& path) const {
+    return Perform(path, nullptr);
+}
+
+Answer BoardsClient::Perform(const std::string& path, const std::string* body) const {
     Answer a;
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return a;
-    const std::string url = options_.server + "/v1/runs";
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    const std::string url = options_.server + path;
+    curl_slist* headers = nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (body != nullptr) {
+        headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -56,13 +56,31 @@ class BoardsClient {
     std::size_t pending() const;
     std::optional<Answer> lastAnswer() const;
     const PlayerIdentity& identity() const { return identity_; }
+    // Runs the server has taken since the client started (a board shown may have moved).
+    std::uint64_t accepted() const;
+
+    // Reading the boards, on a thread of its own so a slow submission never holds a board
+    // back: `Fetch` queues a board ("1".."10", "daily") or the day's challenge ("" names
+    // it) and returns at once; `TakeFetched` hands over what has come, oldest first.
+    struct Fetched {
+        std::string board; // "" for the day's challenge
+        Answer top;        // GET /v1/boards/B?limit=10, or GET /v1/daily
+        Answer player;     // GET /v1/boards/B?limit=1&around=PLAYER (boards only)
+    };
+    void Fetch(const std::string& board);
+    std::vector<Fetched> TakeFetched();
+    // Blocks until every queued fetch has come or `limit` passes (tests).
+    bool WaitFetched(std::chrono::milliseconds limit) const;
     // Blocks until the outbox is empty or `limit` passes (tests and quitting).
     bool WaitEmpty(std::chrono::milliseconds limit) const;
 
   private:
     void Work();
+    void Read();
+    Answer Get(const std::string& path) const;
     void SaveOutbox(const std::deque<std::string>& runs);
     Answer Post(const std::string& body) const;
+    Answer Perform(const std::string& path, const std::string* body) const;
 
     Options options_;
     std::function<void(const std::string&)> warn_;
@@ -73,7 +91,12 @@ class BoardsClient {
     bool dirty_ = false; // the outbox file lags the queue
     bool stop_ = false;
     std::optional<Answer> last_;
+    std::uint64_t accepted_ = 0;
+    std::deque<std::string> fetches_; // boards asked for, not yet fetched
+    bool fetching_ = false;
+    std::vector<Fetched> fetched_;
     std::thread worker_;
+    std::thread reader_;
 };
 
 } // namespace boards

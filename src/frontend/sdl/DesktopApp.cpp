@@ -11,8 +11,10 @@
 #include "frontend/headless/InputCommands.h"
 
 #include "frontend/boards/BoardsClient.h"
+#include "frontend/boards/WorldBoardsLink.h"
 #include "frontend/common/GameSession.h"
 #include "frontend/common/Snapshot.h"
+#include "frontend/headless/BoardsCommands.h"
 #include "frontend/headless/DrawCommands.h"
 #include "frontend/headless/ScenarioRunner.h"
 #include "frontend/sdl/DesktopSettings.h"
@@ -633,6 +635,27 @@ void Desktop::DebugDump() {
 int Desktop::RunScript() {
     headless::ScenarioRunner runner(engine_);
     headless::AddDrawCommands(runner); // press, draw
+    if (options_.waitBoards) {
+        // With a boards server, the script waits for it where it must: `boards wait`
+        // runs no frame until every read and send queued so far is done, then one frame
+        // to take the answers in.
+        runner.AddCommand("boards", [this, &runner](std::string_view args, std::string& error) {
+            std::string word, extra;
+            headless::NextWord(args, word);
+            if (word != "wait" || headless::NextWord(args, extra)) {
+                error = "with --server, boards takes: wait";
+                return false;
+            }
+            options_.beforeFrame(); // what the last frame asked for is queued first
+            if (!options_.waitBoards()) {
+                error = "boards wait: the boards server did not answer";
+                return false;
+            }
+            return runner.RunFrames(1);
+        });
+    } else {
+        headless::AddBoardsCommands(runner); // the script plays the boards server
+    }
     // key, pad: as this window takes them, its options screen and ads included.
     frontend::AddInputCommands(runner, router_, input_);
     runner.AddCommand("screenshot", [this](std::string_view args, std::string& error) {
@@ -647,6 +670,7 @@ int Desktop::RunScript() {
         return Screenshot(file, error);
     });
     runner.AddFrameHook([this, &runner](std::string& error) {
+        if (options_.beforeFrame) options_.beforeFrame();
         loop_.HandleHostRequests();
         // The frame's sound: its real time as the script sets it (`until`'s shortened last
         // frame counts a whole one).
@@ -733,6 +757,7 @@ int Desktop::Run() {
     for (;;) {
         if (loop_.presented() > 0) LaterWork();
         const std::uint64_t presentedBefore = loop_.presented();
+        if (options_.beforeFrame) options_.beforeFrame();
         const frontend::FrameLoop::Result result = loop_.Frame(dt);
         for (const auto& e : engine_.TakeLoadErrors())
             std::cerr << e.message << '\n';
@@ -809,6 +834,17 @@ int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
         else
             engine.Warn("--server: no settings folder to keep the player in; no runs are sent");
     }
+    // The menu's world view and the day's challenge read the boards through the client.
+    std::optional<boards::WorldBoardsLink> boardsLink;
+    DesktopOptions withBoards = options;
+    if (boardsClient) {
+        boardsLink.emplace(*boardsClient, engine);
+        withBoards.beforeFrame = [&boardsLink] { boardsLink->Exchange(); };
+        withBoards.waitBoards = [&boardsClient] {
+            const auto limit = std::chrono::seconds(30);
+            return boardsClient->WaitEmpty(limit) && boardsClient->WaitFetched(limit);
+        };
+    }
     // Every run played here is kept as a replay in the data folder (the last ten).
     std::optional<frontend::ReplayRecorder> recorder;
     if (!options.dataDir.empty() || boardsClient)
@@ -822,7 +858,7 @@ int RunDesktop(frontend::GameSession& session, platform::SimulatedAds& ads,
     // A session of play keeps no list of the services' calls (it would only grow);
     // scripts read it.
     if (options.script.empty()) engine.SetRecording(false);
-    Desktop desktop(session, ads, options);
+    Desktop desktop(session, ads, withBoards);
     const int status = desktop.Run();
     if (recorder) recorder->Finish();
     // A run that just ended gets a moment to reach the boards; what has not gone by then

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace frontend {
@@ -36,6 +37,11 @@ struct DesktopOptions {
     // The world boards' server: each finished run of a level is sent there in the
     // background (an outbox in the settings folder keeps what could not go yet).
     std::string boardsServer;
+    // Runs on the window's thread before every frame (the world boards' exchange).
+    std::function<void()> beforeFrame;
+    // Scripts (`boards wait`): blocks until the boards client has sent and read all it was
+    // given; false when the server did not answer in time.
+    std::function<bool()> waitBoards;
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 

@@ -13,6 +13,7 @@
 #include "frontend/common/OptionsScreen.h"
 #include "frontend/common/Replay.h"
 #include "frontend/common/Snapshot.h"
+#include "frontend/web/WebBoards.h"
 #include "frontend/web/WebGlCanvas.h"
 #include "frontend/web/WebKeys.h"
 #include "os/web/WebHost.h"
@@ -546,6 +547,7 @@ int main() {
     app->session = std::make_unique<frontend::GameSession>(boot);
     platform::Engine& eng = engine();
     eng.store().Open(std::make_unique<platform::WebStoreFiles>());
+    web::AttachBoards(eng);
 
     eng.network().SetProbe(platform::MakeBrowserNetworkProbe());
     auto ads =
@@ -574,8 +576,10 @@ int main() {
     // Every run played here is kept beside the store, for its download link.
     app->recorder =
         std::make_unique<frontend::ReplayRecorder>(eng, [](const frontend::Replay& run) {
-            const std::string error =
-                app->files.Replace(kReplayName, frontend::WriteReplay(run), "", "");
+            const std::string text = frontend::WriteReplay(run);
+            // With a boards server at the page's origin, the run goes there too.
+            web::SubmitRunToBoards(run.scene, text);
+            const std::string error = app->files.Replace(kReplayName, text, "", "");
             if (!error.empty()) {
                 Warn("cannot keep the run's replay: " + error);
                 return;

@@ -15,6 +15,7 @@
 #include "game/menus/Splash.h"
 #include "game/menus/StoredVolumes.h"
 #include "game/menus/TutorialTimeout.h"
+#include "game/menus/WorldBoardView.h"
 #include "game/progress/StoredKeys.h"
 #include "platform/scene/Registry.h"
 
@@ -56,6 +57,8 @@ void RegisterMenuComponents(platform::Registry& registry) {
     LinkOpener::Register(registry);
     MenuPages::Register(registry);
     RestartCountdown::Register(registry);
+    WorldBoardView::Register(registry);
+    DailyChallengeEntry::Register(registry);
 
     registry.AddSceneCheck(CheckLevelCurrencies);
     registry.AddSceneCheck(CheckDeathScoreKeys);

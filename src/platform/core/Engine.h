@@ -13,6 +13,7 @@
 #include "platform/core/Network.h"
 #include "platform/core/Random.h"
 #include "platform/core/Warnings.h"
+#include "platform/core/WorldBoards.h"
 #include "platform/physics/ContactPhase.h"
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
@@ -203,10 +204,19 @@ class Engine {
     void Quit();
     bool quitRequested() const { return quit_; }
     // Whether the front end offers a host service that scene data may ask for: "quit"
-    // (closing the game; a page cannot). Every service is offered unless a front end
-    // says otherwise.
-    bool HostOffers(std::string_view service) const { return service != "quit" || canQuit_; }
+    // (closing the game; a page cannot), "boards" (world boards, only where a boards
+    // server is configured). Every other service is offered.
+    bool HostOffers(std::string_view service) const {
+        if (service == "quit") return canQuit_;
+        if (service == "boards") return worldBoards_ != nullptr;
+        return true;
+    }
     void SetCanQuit(bool can) { canQuit_ = can; }
+    // The world boards, once a front end with a boards server offers them; null without.
+    void OfferWorldBoards() {
+        if (!worldBoards_) worldBoards_ = std::make_unique<WorldBoards>();
+    }
+    WorldBoards* worldBoards() { return worldBoards_.get(); }
     // The player asked for less motion: the camera does not shake and nothing flashes.
     // How the world is drawn only; the game's state and its replays are the same.
     bool reduceMotion() const { return reduceMotion_; }
@@ -337,6 +347,7 @@ class Engine {
     Network network_;
     AudioOutput* audioOut_ = nullptr;
     std::shared_ptr<AddressOpener> opener_;
+    std::unique_ptr<WorldBoards> worldBoards_;
     std::function<void(const std::string&)> logSink_;
     bool canQuit_ = true;
     bool reduceMotion_ = false;

@@ -26,6 +26,8 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET") return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
+  // The world boards are the server's, never an offline copy.
+  if (url.pathname.startsWith("/v1/")) return;
   // The page itself, under any of its addresses ("/", "/index.html", "/?from=home").
   const scope = new URL(self.registration.scope);
   const key = request.mode === "navigate" || url.pathname === scope.pathname

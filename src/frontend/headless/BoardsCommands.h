@@ -1,0 +1,17 @@
+#pragma once
+// The scenario commands of a boards server, for scripts that play the menu's world
+// boards without a network: the script is the server, and answers what the game asked.
+//   boards on                 the host offers world boards (before the menu loads)
+//   boards page BOARD JSON    BOARD's answer, as GET /v1/boards/BOARD (player_rank too)
+//   boards failed BOARD       the fetch of BOARD failed (no connection)
+//   boards daily JSON         the day's challenge, as GET /v1/daily
+// Once on, the dump has "worldBoards": {"asked": [...]}, every board the game asked for,
+// in order.
+
+namespace headless {
+
+class ScenarioRunner;
+
+void AddBoardsCommands(ScenarioRunner& runner);
+
+} // namespace headless
