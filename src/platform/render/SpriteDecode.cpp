@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace platform {
@@ -410,6 +412,14 @@ bool DecodeSprite(const json& j, const PaletteLookup& palettes, std::string_view
         return false;
     }
     const bool animated = j.contains("frames");
+    // The palette's bytes once, by character: a frame's pixels are then copies.
+    std::array<std::array<std::uint8_t, 4>, 256> bytes{};
+    std::array<bool, 256> known{};
+    for (const auto& [c, color] : colors) {
+        const auto k = static_cast<unsigned char>(c);
+        known[k] = true;
+        bytes[k] = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    }
     out.frames.reserve(frames.size());
     for (std::size_t f = 0; f < frames.size(); ++f) {
         std::vector<std::uint8_t> px(static_cast<std::size_t>(out.width * out.height) * 4, 0);
@@ -418,14 +428,14 @@ bool DecodeSprite(const json& j, const PaletteLookup& palettes, std::string_view
             for (std::size_t x = 0; x < row.size(); ++x) {
                 const char c = row[x];
                 if (c == '.') continue;
-                auto it = colors.find(c);
-                if (it == colors.end()) {
+                const auto k = static_cast<unsigned char>(c);
+                if (!known[k]) {
                     error = (animated ? "frames[" + std::to_string(f) + "]" : std::string("grid")) +
                             " row " + std::to_string(y + 1) + " column " + std::to_string(x + 1) +
                             ": " + CharName(c) + " is not in the palette";
                     return false;
                 }
-                Put(px, y * row.size() + x, it->second);
+                std::memcpy(&px[(y * row.size() + x) * 4], bytes[k].data(), 4);
             }
         }
         out.frames.push_back(std::move(px));
