@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,33 @@ TEST_F(CanvasPixels, EveryFrameOfEverySheetShowsItsOwnTexels) {
             EXPECT_EQ(WrongPixels(q, checked), 0) << sheet.name << " frame " << f;
         }
     }
+}
+
+TEST_F(CanvasPixels, OnlyOpaqueFramesUnderAnOpaqueTintAreCopiedWithoutBlending) {
+    struct Quad {
+        const char* sprite;
+        float alpha;
+        bool copied;
+    };
+    // The sky has no transparent texel; the logo has some around its letters.
+    const Quad table[] = {{"bg_menu_sky", 1.0f, true},  {"bg_menu_sky", 0.5f, false},
+                          {"logo", 1.0f, false},        {"bg_menu_sky", 1.0f, true},
+                          {"bg_lava_far", 1.0f, false}, {"bg_lava_sky", 1.0f, true}};
+    std::vector<platform::ExpandedQuad> quads;
+    for (const Quad& t : table) {
+        platform::ExpandedQuad q = QuadOf({t.sprite, t.sprite, {10, 10, 100, 100}});
+        q.tint.a = t.alpha;
+        quads.push_back(q);
+    }
+    canvas->BuildGeometry(quads);
+    std::size_t seen = 0;
+    for (const desktop::SdlCanvas::Batch& b : canvas->batches()) {
+        for (int i = b.first / 6; i < (b.first + b.count) / 6; ++i, ++seen) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(b.opaque, table[i].copied) << table[i].sprite << " at " << table[i].alpha;
+        }
+    }
+    EXPECT_EQ(seen, std::size(table));
 }
 
 } // namespace

@@ -172,10 +172,15 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
     int maxSide = 4096;
     if (info_.max_texture_width > 0) maxSide = std::min(maxSide, info_.max_texture_width);
     if (info_.max_texture_height > 0) maxSide = std::min(maxSide, info_.max_texture_height);
-    // Pages of powers of two (see below).
+    // Pages are powers of two on both sides: a texel's edge over the page's size is then
+    // exact in a float, and SDL's software renderer turns the quads' texture coordinates
+    // back into the very texels (over an odd height an edge could come back a hair short,
+    // and the sprite was drawn from the row above it, a row lost or doubled). Pages of at
+    // most 512 rows keep what the last page's rounding up wastes small.
     while ((maxSide & (maxSide - 1)) != 0)
         maxSide &= maxSide - 1;
     const int pageWidth = std::min(2048, maxSide);
+    const int pageRows = std::min(512, maxSide);
 
     // Shelf packing, tallest frames first, so shelves waste little.
     struct Item {
@@ -199,11 +204,9 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.h > b.h; });
 
-    struct PageBuild {
-        std::vector<std::uint32_t> pixels; // grows by rows
-        int height = 0;
-    };
-    std::vector<PageBuild> builds(1);
+    // Where each frame goes first, and how high each page is; then each page is written
+    // straight into its texture, so no second copy of the atlas is ever held.
+    std::vector<int> heights(1, 0);
     int x = 0, y = 0, shelf = 0;
     for (const Item& it : items) {
         const int w = it.w + 2 * kPad, h = it.h + 2 * kPad;
@@ -212,51 +215,60 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
             y += shelf;
             shelf = 0;
         }
-        if (y + h > maxSide) {
-            builds.emplace_back();
+        if (y + h > std::max(pageRows, h)) { // a sheet taller than a page has one of its own
+            heights.push_back(0);
             x = y = shelf = 0;
         }
-        PageBuild& page = builds.back();
-        if (y + h > page.height) {
-            page.height = y + h;
-            page.pixels.resize(static_cast<std::size_t>(pageWidth) * page.height, 0u);
-        }
-        const auto& sheet = sprites.Get(it.sprite);
-        const auto& src = sheet.frames[static_cast<std::size_t>(it.frame)];
-        const std::size_t expect = static_cast<std::size_t>(it.w) * it.h * 4;
-        if (src.size() >= expect)
-            for (int row = 0; row < it.h; ++row)
-                std::memcpy(
-                    &page.pixels[static_cast<std::size_t>(y + kPad + row) * pageWidth + x + kPad],
-                    src.data() + static_cast<std::size_t>(row) * it.w * 4,
-                    static_cast<std::size_t>(it.w) * 4);
+        heights.back() = std::max(heights.back(), y + h);
         slots_[slotBase_[static_cast<std::size_t>(it.sprite)] +
-               static_cast<std::size_t>(it.frame)] = {static_cast<int>(builds.size() - 1), x + kPad,
-                                                      y + kPad};
+               static_cast<std::size_t>(it.frame)] = {static_cast<int>(heights.size() - 1),
+                                                      x + kPad, y + kPad};
         x += w;
         shelf = std::max(shelf, h);
     }
-    for (auto& b : builds) {
+    for (std::size_t p = 0; p < heights.size(); ++p) {
         Page page;
         page.width = pageWidth;
-        // A power of two, as the width is: a texel's edge over the page's size is then exact
-        // in a float, and SDL's software renderer turns the quads' texture coordinates back
-        // into the very texels (over an odd height a row's edge could come back a hair
-        // short, and the sprite was drawn from the row above, one row lost or doubled).
         page.height = 1;
-        while (page.height < b.height)
+        while (page.height < heights[p])
             page.height *= 2;
-        b.pixels.resize(static_cast<std::size_t>(pageWidth) * page.height, 0u);
         page.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STATIC, page.width, page.height);
+                                         SDL_TEXTUREACCESS_STREAMING, page.width, page.height);
         if (page.texture == nullptr) {
             error = std::string("cannot make an atlas texture: ") + SDL_GetError();
             return false;
         }
-        SDL_UpdateTexture(page.texture, nullptr, b.pixels.data(), page.width * 4);
+        pages_.push_back(page);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(page.texture, nullptr, &pixels, &pitch) != 0) {
+            error = std::string("cannot fill an atlas texture: ") + SDL_GetError();
+            return false;
+        }
+        auto* base = static_cast<std::uint8_t*>(pixels);
+        for (int row = 0; row < page.height; ++row)
+            std::memset(base + static_cast<std::size_t>(row) * pitch, 0,
+                        static_cast<std::size_t>(page.width) * 4);
+        for (const Item& it : items) {
+            const Slot& slot = slots_[slotBase_[static_cast<std::size_t>(it.sprite)] +
+                                      static_cast<std::size_t>(it.frame)];
+            if (slot.page != static_cast<int>(p)) continue;
+            const auto& src = sprites.Get(it.sprite).frames[static_cast<std::size_t>(it.frame)];
+            if (src.size() < static_cast<std::size_t>(it.w) * it.h * 4) continue;
+            Slot& filled = slots_[slotBase_[static_cast<std::size_t>(it.sprite)] +
+                                  static_cast<std::size_t>(it.frame)];
+            filled.opaque = true;
+            for (std::size_t i = 3; i < src.size() && filled.opaque; i += 4)
+                filled.opaque = src[i] == 255;
+            for (int row = 0; row < it.h; ++row)
+                std::memcpy(base + static_cast<std::size_t>(slot.y + row) * pitch +
+                                static_cast<std::size_t>(slot.x) * 4,
+                            src.data() + static_cast<std::size_t>(row) * it.w * 4,
+                            static_cast<std::size_t>(it.w) * 4);
+        }
+        SDL_UnlockTexture(page.texture);
         SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeNearest);
-        pages_.push_back(page);
     }
     atlasGeneration_ = sprites.generation();
     atlasBuilt_ = true;
@@ -304,8 +316,10 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
             y0 = std::max(y0, top);
             y1 = std::min(y1, bottom);
         }
-        if (batches_.empty() || batches_.back().page != slot.page)
-            batches_.push_back({slot.page, static_cast<int>(indices_.size()), 0});
+        const bool opaque = slot.opaque && c.a == 255;
+        if (batches_.empty() || batches_.back().page != slot.page ||
+            batches_.back().opaque != opaque)
+            batches_.push_back({slot.page, static_cast<int>(indices_.size()), 0, opaque});
         const int base = static_cast<int>(vertices_.size());
         vertices_.push_back({{x0, y0}, c, {u0, v0}});
         vertices_.push_back({{x1, y0}, c, {u1, v0}});
@@ -318,10 +332,13 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
 }
 
 void SdlCanvas::DrawBatches() {
-    for (const Batch& b : batches_)
-        SDL_RenderGeometry(renderer_, pages_[static_cast<std::size_t>(b.page)].texture,
-                           vertices_.data(), static_cast<int>(vertices_.size()),
+    for (const Batch& b : batches_) {
+        SDL_Texture* texture = pages_[static_cast<std::size_t>(b.page)].texture;
+        // The renderer takes the blend mode with each call.
+        SDL_SetTextureBlendMode(texture, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data() + b.first, b.count);
+    }
 }
 
 bool SdlCanvas::DrawCanvas(const std::vector<platform::ExpandedQuad>& quads,

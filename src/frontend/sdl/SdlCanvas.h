@@ -58,15 +58,19 @@ class SdlCanvas {
                     std::string& error);
 
     // Fills `vertices`/`indices` for the quads, canvas pixels scaled by `scale` and moved
-    // by (`x`, `y`), split where the atlas page changes; batches hold (page, first index,
-    // index count).
+    // by (`x`, `y`), split where the atlas page changes or opaque quads start or end;
+    // batches hold (page, first index, index count, opaque).
     struct Batch {
         int page = 0;
         int first = 0;
         int count = 0;
+        // Every texel opaque and the tint too: copied, not blended (in software a blend
+        // costs a multiply and a divide a channel; a sky covers the window).
+        bool opaque = false;
     };
     void BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, float x = 0.0f,
                        float y = 0.0f, float scale = 1.0f);
+    const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     SDL_Texture* page(int i) const { return pages_[static_cast<std::size_t>(i)].texture; }
@@ -86,6 +90,7 @@ class SdlCanvas {
         int page = -1;
         int x = 0;
         int y = 0;
+        bool opaque = false; // every texel of the frame
     };
     void DestroyAtlas();
     void DrawBatches();
