@@ -29,6 +29,9 @@ class Probe : public platform::Component {
     std::int32_t removeOnFrame = -1; // frame step number that removes the own object
     bool removeOnContact = false;
     bool disableOnContact = false;
+    std::int32_t switchOffOnFrame = -1;   // frame step number that switches the own object off
+    std::int32_t disableSelfOnFrame = -1; // frame step number that disables this component
+    bool disableSelfOnContact = false;
     platform::ObjectRef watched;
 
     void Ping() { Log("ping"); }
@@ -50,6 +53,9 @@ class Probe : public platform::Component {
             .field("removeOnFrame", &Probe::removeOnFrame)
             .field("removeOnContact", &Probe::removeOnContact)
             .field("disableOnContact", &Probe::disableOnContact)
+            .field("switchOffOnFrame", &Probe::switchOffOnFrame)
+            .field("disableSelfOnFrame", &Probe::disableSelfOnFrame)
+            .field("disableSelfOnContact", &Probe::disableSelfOnContact)
             .field("watched", &Probe::watched)
             .state("frames", &Probe::frames_)
             .op("Ping", &Probe::Ping)
@@ -69,11 +75,16 @@ class Probe : public platform::Component {
         Log("frame");
         if (frames_ == spawnOnFrame) engine().Spawn(spawn, {0, 0, 0});
         if (frames_ == removeOnFrame) engine().Destroy(gameObject());
+        if (frames_ == switchOffOnFrame) gameObject().SetActive(false);
+        if (frames_ == disableSelfOnFrame) SetEnabled(false);
+        // What follows the switch in the same step still runs.
+        if (frames_ == switchOffOnFrame || frames_ == disableSelfOnFrame) Log("frame end");
     }
     void OnContact(std::string_view tag) override {
         Log("contact " + std::string(tag));
         if (removeOnContact) engine().Destroy(gameObject());
         if (disableOnContact) gameObject().SetActive(false);
+        if (disableSelfOnContact) SetEnabled(false);
     }
 
   private:

@@ -159,6 +159,93 @@ TEST_F(EngineTest, AnObjectMarkedForRemovalStillTakesTheFramesOtherContacts) {
     EXPECT_EQ(engine->FindByPath("Hazard"), nullptr);
 }
 
+// What a switch made inside a step leaves to the rest of the frame: the step that made it
+// runs to its end; a component that disabled itself leaves the components after it on
+// its object stepping, while one that switched its object off takes the object's later
+// components out of that frame. Contact steps come whether or not the component is
+// enabled, but an object switched off by an earlier contact of the phase takes none of
+// its later pairs (the hazard behind the first one is not stopped by a shield the first
+// one broke).
+struct FrameSwitchCase {
+    const char* name;
+    const char* field; // the Probe's switch, made in its first frame step
+    std::vector<std::string> frame1, frame2;
+};
+
+class FrameSwitchTest : public EngineTest, public ::testing::WithParamInterface<FrameSwitchCase> {};
+
+TEST_P(FrameSwitchTest, TheStepThatSwitchesFinishesAndTheRestOfTheFrameFollowsTheSwitch) {
+    const FrameSwitchCase& c = GetParam();
+    LoadScene(std::string(R"([
+        {"name": "O", "components": [{"type": "Probe", "label": "a", ")") +
+              c.field +
+              R"(": 1}, {"type": "Probe", "label": "b"}]},
+        {"name": "P", "components": [{"type": "Probe", "label": "p"}]}
+    ])");
+    Frame();
+    std::vector<std::string> frames;
+    for (const auto& l : log())
+        if (l.find(" frame") != std::string::npos) frames.push_back(l);
+    EXPECT_EQ(frames, c.frame1);
+    log().clear();
+    Frame();
+    EXPECT_EQ(log(), c.frame2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, FrameSwitchTest,
+                         ::testing::Values(FrameSwitchCase{"ComponentDisablesItself",
+                                                           "disableSelfOnFrame",
+                                                           {"a frame", "a frame end", "b frame",
+                                                            "p frame"},
+                                                           {"b frame", "p frame"}},
+                                           FrameSwitchCase{"ComponentSwitchesItsObjectOff",
+                                                           "switchOffOnFrame",
+                                                           {"a frame", "a frame end", "p frame"},
+                                                           {"p frame"}}),
+                         [](const ::testing::TestParamInfo<FrameSwitchCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct ContactSwitchCase {
+    const char* name;
+    const char* field; // the shield's switch, made in each of its contact steps
+    std::vector<std::string> contacts;
+};
+
+class ContactSwitchTest : public EngineTest,
+                          public ::testing::WithParamInterface<ContactSwitchCase> {};
+
+TEST_P(ContactSwitchTest, AContactThatSwitchesLeavesTheLaterPairsOfThePhaseToTheSwitch) {
+    const ContactSwitchCase& c = GetParam();
+    LoadScene(std::string(R"([
+        {"name": "Shield", "tag": "Shield", "components": [{"type": "BoxCollider", "size": [2, 2]},
+            {"type": "Probe", "label": "s", ")") +
+              c.field + R"(": true}]},
+        {"name": "H1", "tag": "Enemy", "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "h1"}]},
+        {"name": "H2", "tag": "Enemy", "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "h2"}]}
+    ])");
+    Frame();
+    std::vector<std::string> contacts;
+    for (const auto& l : log())
+        if (l.find("contact") != std::string::npos) contacts.push_back(l);
+    EXPECT_EQ(contacts, c.contacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ContactSwitchTest,
+    ::testing::Values(ContactSwitchCase{"ItsComponentDisablesItself",
+                                        "disableSelfOnContact",
+                                        {"s contact Enemy", "h1 contact Shield", "s contact Enemy",
+                                         "h2 contact Shield", "h1 contact Enemy",
+                                         "h2 contact Enemy"}},
+                      ContactSwitchCase{"ItSwitchesItsObjectOff",
+                                        "disableOnContact",
+                                        {"s contact Enemy", "h1 contact Shield", "h1 contact Enemy",
+                                         "h2 contact Enemy"}}),
+    [](const ::testing::TestParamInfo<ContactSwitchCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(EngineTest, NothingCollidesAtTimeScaleZeroAndContactsBeginAgainAfterASeparation) {
     LoadScene(R"([
         {"name": "A", "tag": "Player", "components": [{"type": "BoxCollider"}, {"type": "Probe", "label": "a"}]},
