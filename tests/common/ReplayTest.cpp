@@ -306,6 +306,77 @@ TEST(Replay, AReplayOfAnotherGameSaysItsSceneDoesNotLoad) {
         << result.message;
 }
 
+// A run that sees the network come and go: the game shows it (the no-connection flag,
+// kept in the store), the replay records each change with the frame that first saw it,
+// and plays back to the recorded state. Left out, the changes make another run, which
+// the check catches. Both ways a network can change: the host switches it between
+// frames, and a link whose answer turns whenever it is asked (a frame sees one network
+// throughout, the one the replay records for it).
+TEST(Replay, ARunThatSeesTheNetworkChangeRecordsItAndPlaysBack) {
+    struct Case {
+        const char* name;
+        bool flakyProbe;
+    };
+    for (const Case c : {Case{"switched between frames", false}, Case{"a flaky link", true}}) {
+        SCOPED_TRACE(c.name);
+        frontend::BootOptions boot = GameAssets();
+        boot.assets = {std::filesystem::path(FIVELANES_TEST_DIR) / "fixtures"};
+        frontend::GameSession session(boot);
+        platform::Engine& engine = session.engine();
+        int asked = 0;
+        if (c.flakyProbe)
+            // Down for seven questions, up for seven, and so on.
+            engine.network().SetProbe([&asked] {
+                return ++asked / 7 % 2 ? platform::Reachability::None
+                                       : platform::Reachability::LocalNetwork;
+            });
+        std::optional<Replay> run;
+        frontend::ReplayRecorder recorder(engine, [&run](const Replay& r) { run = r; });
+        ASSERT_TRUE(engine.LoadSceneNow("NetworkRun"));
+        std::vector<std::int32_t> shown; // the flag each frame left
+        for (int i = 0; i < 150; ++i) {
+            if (!c.flakyProbe && i == 30)
+                engine.network().SetOverride(platform::Reachability::None);
+            if (!c.flakyProbe && i == 75)
+                engine.network().SetOverride(platform::Reachability::Carrier);
+            if (!c.flakyProbe && i == 100)
+                engine.network().SetOverride(platform::Reachability::None);
+            engine.Frame(1.0 / 60);
+            shown.push_back(engine.store().GetInt("CheckWifi"));
+        }
+        recorder.Finish();
+        ASSERT_TRUE(run.has_value());
+        if (c.flakyProbe) {
+            // One question as the scene was built, then one a frame, its answer the
+            // frame's throughout.
+            EXPECT_EQ(asked, 1 + 150);
+            for (int k = 1; k <= 150; ++k)
+                EXPECT_EQ(shown[static_cast<std::size_t>(k - 1)], (k + 1) / 7 % 2) << "frame " << k;
+        } else {
+            EXPECT_EQ(shown[29], 0);
+            EXPECT_EQ(shown[30], 1);
+            EXPECT_EQ(shown[99], 0);
+            EXPECT_EQ(shown[149], 1);
+        }
+
+        const std::string text = frontend::WriteReplay(*run);
+        EXPECT_NE(text.find("\nn none\n"), std::string::npos);
+        Replay read;
+        std::string error;
+        ASSERT_TRUE(frontend::ParseReplay(text, read, error)) << error;
+        frontend::GameSession fresh(boot);
+        const frontend::ReplayResult result = frontend::PlayReplay(fresh.engine(), read);
+        EXPECT_TRUE(result.matches) << result.message;
+        EXPECT_EQ(result.frames, 150u);
+
+        // Without its network lines the file is another run, and the check says so.
+        for (auto& f : read.frames)
+            f.network.reset();
+        frontend::GameSession other(boot);
+        EXPECT_FALSE(frontend::PlayReplay(other.engine(), read).matches);
+    }
+}
+
 } // namespace
 
 // A run-length line names any number of frames in a few bytes: a reader bounds how many

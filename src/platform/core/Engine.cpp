@@ -365,6 +365,7 @@ void Engine::QueueSliderValue(ObjectRef slider, float value) {
 
 void Engine::Frame(double realDt) {
     if (!(realDt > 0.0)) realDt = 0.0; // also catches NaN
+    network_.BeginFrame();             // before the observer: a replay records what the frame sees
     if (observer_ != nullptr) observer_->FrameStarting(*this, realDt);
     const double dt = static_cast<double>(timeScale_) * std::min(realDt, kMaxFrameTime);
     levelTime_ += dt;
@@ -380,6 +381,7 @@ void Engine::Frame(double realDt) {
     RunFrameSteps();
     RunDelayed();
     EndOfFrame();
+    network_.EndFrame();
 }
 
 void Engine::RunStarts() {

@@ -18,13 +18,29 @@ class Network {
         override_ = r;
     }
     void ClearOverride() { overridden_ = false; }
-    Reachability reachability() const {
+    // Within a frame, the answer the frame began with; between frames, the answer now.
+    Reachability reachability() const { return inFrame_ ? frame_ : Ask(); }
+
+    // The engine asks once as a frame begins: a probe whose answer turns while the frame
+    // runs (the desktop's, which rereads the system once a second) would otherwise show
+    // two networks to one frame, and a replay, which records the network a frame began
+    // with, would play that frame otherwise. A change made during a frame (by the host)
+    // is seen from the next one.
+    void BeginFrame() {
+        frame_ = Ask();
+        inFrame_ = true;
+    }
+    void EndFrame() { inFrame_ = false; }
+
+  private:
+    Reachability Ask() const {
         if (overridden_) return override_;
         return probe_ ? probe_() : Reachability::LocalNetwork;
     }
 
-  private:
     Probe probe_;
+    bool inFrame_ = false;
+    Reachability frame_ = Reachability::LocalNetwork;
     bool overridden_ = false;
     Reachability override_ = Reachability::LocalNetwork;
 };
