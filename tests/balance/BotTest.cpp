@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +271,105 @@ TEST(Balance, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
     ASSERT_TRUE(balance::WriteReport({opt, runs, {}, 1.0, 30.0}, error)) << error;
     EXPECT_NE(Read(out / "runs.csv"), csv);
     fs::remove_all(out);
+}
+
+// A small fixed set of runs through the report's sums: the median of an even count is the
+// mean of the middle two, a run that ends at exactly 60 s was alive at 60 s, coins per
+// minute are the coins over the minutes played (not per run, not per second), and the
+// page's row shows the same figures.
+TEST(Balance, TheReportsFiguresOfAFixedSetOfRuns) {
+    const auto run = [](int level, double time, std::int32_t score, std::int32_t gold,
+                        std::array<std::uint64_t, 5> lanes) {
+        balance::RunResult r;
+        r.level = level;
+        r.time = time;
+        r.score = score;
+        r.coins[0] = gold;
+        r.laneFrames = lanes;
+        r.frames = static_cast<std::uint64_t>(time * 60);
+        return r;
+    };
+    std::vector<balance::RunResult> runs = {
+        run(2, 90.0, 400, 6, {0, 0, 50, 0, 0}), // cut off, listed first
+        run(2, 10.0, 100, 1, {10, 20, 40, 20, 10}), run(2, 60.0, 300, 3, {0, 0, 0, 0, 50}),
+        run(2, 20.0, 200, 2, {0, 0, 0, 0, 0}),      run(5, 59.99, 50, 0, {0, 0, 1, 0, 0}),
+        run(5, 182.5, 900, 0, {0, 0, 1, 0, 0}),     run(5, 100.0, 600, 0, {0, 0, 2, 0, 0}),
+    };
+    runs[0].survived = true;
+    runs[5].reachedEnd = true;
+    for (auto& r : runs)
+        r.hasEndMarker = r.level == 5;
+
+    const std::vector<balance::LevelFigures> f = balance::SummariseLevels(runs);
+    ASSERT_EQ(f.size(), 2u);
+    const balance::LevelFigures& two = f[0];
+    EXPECT_EQ(two.level, 2);
+    EXPECT_EQ(two.runCount, 4);
+    EXPECT_DOUBLE_EQ(two.medianTime, 40.0);
+    EXPECT_DOUBLE_EQ(two.longest, 90.0);
+    EXPECT_DOUBLE_EQ(two.meanScore, 250.0);
+    EXPECT_EQ(two.alive60, 2);
+    EXPECT_EQ(two.died, 3);
+    EXPECT_EQ(two.survived, 1);
+    EXPECT_EQ(two.reachedEnd, 0);
+    EXPECT_FALSE(two.hasEndMarker);
+    EXPECT_DOUBLE_EQ(two.meanCoins[0], 3.0);
+    EXPECT_DOUBLE_EQ(two.coinsPerMinute[0], 12.0 * 60.0 / 180.0);
+    EXPECT_DOUBLE_EQ(two.coinsPerMinute[1], 0.0);
+    const std::array<double, 5> share = {0.05, 0.1, 0.45, 0.1, 0.3};
+    for (std::size_t k = 0; k < share.size(); ++k)
+        EXPECT_DOUBLE_EQ(two.laneShare[k], share[k]) << k;
+
+    const balance::LevelFigures& five = f[1];
+    EXPECT_EQ(five.level, 5);
+    EXPECT_DOUBLE_EQ(five.medianTime, 100.0);
+    EXPECT_EQ(five.alive60, 2);
+    EXPECT_EQ(five.died, 2);
+    EXPECT_EQ(five.reachedEnd, 1);
+    EXPECT_TRUE(five.hasEndMarker);
+
+    const fs::path out =
+        fs::path(FIVELANES_TEST_SCRATCH) / ("report-figures-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    balance::BalanceOptions opt = Options();
+    opt.out = out;
+    std::string error;
+    ASSERT_TRUE(balance::WriteReport({opt, runs, {}, 1.0, 522.49}, error)) << error;
+    const std::string page = Read(out / "report.html");
+    fs::remove_all(out);
+    for (const char* row :
+         {"<tr><td>Level2</td><td>4</td><td>40.0</td><td>90.0</td><td>50%</td><td>250.0</td>"
+          "<td>3</td><td>n/a</td><td>1</td><td>4.0 gold</td></tr>",
+          "<tr><td>Level5</td><td>3</td><td>100.0</td><td>182.5</td><td>67%</td><td>516.7</td>"
+          "<td>2</td><td>1</td><td>0</td><td></td></tr>",
+          "Time in each lane, bottom to top: 5 %, 10 %, 45 %, 10 %, 30 %."})
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+}
+
+// The bot plays the whole field: over a few fixed seeds of the first level it stands in
+// every lane, the outer two included, for a share of its time a player would.
+TEST(Bot, ItUsesEveryLaneOfTheFirstLevel) {
+    auto o = Options();
+    o.skill = 0.7;
+    std::array<std::uint64_t, 5> lanes{};
+    std::uint64_t frames = 0;
+    for (int run = 0; run < 8; ++run) {
+        const balance::RunResult r = balance::PlayRun(o, 1, run, 300 + run);
+        for (std::size_t k = 0; k < lanes.size(); ++k)
+            lanes[k] += r.laneFrames[k];
+        frames += r.frames;
+    }
+    std::string shares;
+    for (const std::uint64_t n : lanes)
+        shares += " " + std::to_string(n);
+    SCOPED_TRACE("frames in each lane, bottom first:" + shares + " of " + std::to_string(frames));
+    std::uint64_t counted = 0;
+    for (std::size_t k = 0; k < lanes.size(); ++k) {
+        counted += lanes[k];
+        EXPECT_GT(static_cast<double>(lanes[k]), 0.02 * static_cast<double>(frames))
+            << "lane " << k << ": " << lanes[k] << " of " << frames << " frames";
+    }
+    EXPECT_EQ(counted, frames);
 }
 
 } // namespace

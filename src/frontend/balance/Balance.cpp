@@ -8,6 +8,7 @@
 #include "game/Levels.h"
 #include "os/posix/AtomicFile.h"
 #include "platform/ads/SimulatedAds.h"
+#include "platform/core/GameObject.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -111,11 +112,14 @@ RunResult PlayRun(const BalanceOptions& options, int level, int run, std::uint64
     Bot bot(skill, seed ^ 0xB07B07B07ULL);
     const auto maxFrames = static_cast<std::uint64_t>(options.maxSeconds / kFrame) + 1;
     // The level's own time: the end marker loads the menu, whose clock starts again.
-    while (engine.FindWithTag("Player") && engine.sceneName() == scene) {
+    while (engine.sceneName() == scene) {
+        const platform::ObjectRef player = engine.FindWithTag("Player");
+        if (!player) break;
         if (r.frames >= maxFrames) {
             r.survived = true;
             break;
         }
+        ++r.laneFrames[static_cast<std::size_t>(Bot::LaneAt(player.get()->position().y))];
         bot.BeforeFrame(engine, kFrame);
         engine.Frame(kFrame);
         ++r.frames;

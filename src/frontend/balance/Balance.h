@@ -2,6 +2,7 @@
 // The balance report: many bot runs of each level, each in an engine of its own on a
 // thread of its own, summed up as one self-contained HTML page and a CSV of the runs.
 
+#include "frontend/balance/Bot.h"
 #include "game/Levels.h"
 
 #include <array>
@@ -59,6 +60,9 @@ struct RunResult {
     std::uint64_t swipes = 0;
     int shields = 0, revives = 0; // with the bot's powers
     std::uint64_t frames = 0;
+    // Frames the character stood in each lane, bottom to top: a bot that keeps to the
+    // middle three plays a different game from a player's.
+    std::array<std::uint64_t, Bot::kLanes> laneFrames{};
 };
 
 // One bot run of LevelN from an empty store.

@@ -57,6 +57,10 @@ BotSkill BotSkill::FromLevel(double skill) {
 
 static_assert(Bot::kLanes == 2 * kOuterLane + 1);
 
+int Bot::LaneAt(float y) {
+    return LaneOf(y) + kOuterLane;
+}
+
 Bot::Bot(BotSkill skill, std::uint64_t seed) : skill_(skill), random_(seed) {}
 
 Bot::Sight& Bot::NextSight() {

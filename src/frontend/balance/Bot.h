@@ -29,6 +29,8 @@ struct BotSkill {
 class Bot {
   public:
     static constexpr int kLanes = 5; // of the playfield
+    // The lane (0 at the bottom to 4 at the top) nearest a character's height.
+    static int LaneAt(float y);
     // The bot's own generator: it never draws from the game's.
     Bot(BotSkill skill, std::uint64_t seed);
 

@@ -68,15 +68,53 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-struct Level {
+struct Level : LevelFigures {
     int number = 0;
     std::vector<const RunResult*> runs;
-    double meanCoins[kCurrencies] = {}; // per run
-    double coinsPerMinute[kCurrencies] = {};
-    double medianTime = 0.0, meanScore = 0.0, longest = 0.0;
-    int alive60 = 0, survived = 0, reachedEnd = 0, died = 0;
-    bool hasEndMarker = false;
 };
+
+std::map<int, Level> Levels(const std::vector<RunResult>& results) {
+    std::map<int, Level> levels;
+    for (const auto& r : results) {
+        Level& l = levels[r.level];
+        l.number = l.level = r.level;
+        l.runs.push_back(&r);
+    }
+    for (auto& [n, l] : levels) {
+        std::vector<double> times;
+        double played = 0, score = 0;
+        std::array<double, Bot::kLanes> laneFrames{};
+        for (const auto* r : l.runs) {
+            times.push_back(r->time);
+            played += r->time;
+            score += r->score;
+            l.alive60 += r->time >= 60.0 ? 1 : 0;
+            l.survived += r->survived ? 1 : 0;
+            l.reachedEnd += r->reachedEnd ? 1 : 0;
+            l.died += r->died() ? 1 : 0;
+            l.hasEndMarker = l.hasEndMarker || r->hasEndMarker;
+            l.longest = std::max(l.longest, r->time);
+            for (std::size_t c = 0; c < kCurrencies; ++c)
+                l.meanCoins[c] += r->coins[c];
+            for (std::size_t k = 0; k < laneFrames.size(); ++k)
+                laneFrames[k] += static_cast<double>(r->laneFrames[k]);
+        }
+        l.runCount = static_cast<int>(l.runs.size());
+        const double count = static_cast<double>(l.runs.size());
+        for (std::size_t c = 0; c < kCurrencies; ++c) {
+            l.coinsPerMinute[c] = played > 0 ? l.meanCoins[c] * 60.0 / played : 0.0;
+            l.meanCoins[c] /= count;
+        }
+        double frames = 0;
+        for (double f : laneFrames)
+            frames += f;
+        for (std::size_t k = 0; k < laneFrames.size(); ++k)
+            l.laneShare[k] = frames > 0 ? laneFrames[k] / frames : 0.0;
+        l.medianTime = Median(times);
+        l.meanScore = score / count;
+    }
+    return levels;
+}
 
 // A plot: axes, grid lines and labels, with `body` drawn in plot coordinates.
 struct Plot {
@@ -172,6 +210,13 @@ std::string Csv(const ReportInput& in) {
 
 } // namespace
 
+std::vector<LevelFigures> SummariseLevels(const std::vector<RunResult>& runs) {
+    std::vector<LevelFigures> out;
+    for (const auto& [n, l] : Levels(runs))
+        out.push_back(l);
+    return out;
+}
+
 bool WriteReport(const ReportInput& in, std::string& error) {
     platform::AtomicFolder folder;
     if (const std::string why = folder.Open(in.options.out, true); !why.empty()) {
@@ -179,38 +224,10 @@ bool WriteReport(const ReportInput& in, std::string& error) {
         return false;
     }
     std::string svg;
-    std::map<int, Level> levels;
-    for (const auto& r : in.runs) {
-        Level& l = levels[r.level];
-        l.number = r.level;
-        l.runs.push_back(&r);
-    }
+    const std::map<int, Level> levels = Levels(in.runs);
     double xMax = 60;
-    for (auto& [n, l] : levels) {
-        std::vector<double> times;
-        double played = 0, score = 0;
-        for (const auto* r : l.runs) {
-            times.push_back(r->time);
-            played += r->time;
-            score += r->score;
-            l.alive60 += r->time >= 60.0 ? 1 : 0;
-            l.survived += r->survived ? 1 : 0;
-            l.reachedEnd += r->reachedEnd ? 1 : 0;
-            l.died += r->died() ? 1 : 0;
-            l.hasEndMarker = l.hasEndMarker || r->hasEndMarker;
-            l.longest = std::max(l.longest, r->time);
-            for (int c = 0; c < kCurrencies; ++c)
-                l.meanCoins[c] += r->coins[static_cast<std::size_t>(c)];
-        }
-        const double count = static_cast<double>(l.runs.size());
-        for (int c = 0; c < kCurrencies; ++c) {
-            l.coinsPerMinute[c] = played > 0 ? l.meanCoins[c] * 60.0 / played : 0.0;
-            l.meanCoins[c] /= count;
-        }
-        l.medianTime = Median(times);
-        l.meanScore = score / count;
+    for (const auto& [n, l] : levels)
         xMax = std::max(xMax, std::ceil(l.longest / 30.0) * 30.0);
-    }
 
     std::ostringstream h;
     h << "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -325,7 +342,10 @@ bool WriteReport(const ReportInput& in, std::string& error) {
             if (l.meanCoins[c] > 0.0)
                 h << "<tr><td>" << kCurrencyNames[c] << "</td><td>" << Num(l.meanCoins[c], 2)
                   << "</td><td>" << Num(l.coinsPerMinute[c], 2) << "</td></tr>";
-        h << "</table>";
+        h << "</table><p>Time in each lane, bottom to top:";
+        for (std::size_t k = 0; k < l.laneShare.size(); ++k)
+            h << (k == 0 ? " " : ", ") << Num(100.0 * l.laneShare[k], 0) << " %";
+        h << ".</p>";
     }
 
     // Economy.

@@ -25,6 +25,23 @@ struct ReportInput {
     double playedSeconds = 0.0;
 };
 
+// The figures of one level's runs, as the report shows them.
+struct LevelFigures {
+    int level = 0;
+    int runCount = 0;
+    double medianTime = 0.0; // of an even count, the mean of the middle two
+    double longest = 0.0, meanScore = 0.0;
+    int alive60 = 0; // runs whose character was still there at 60 s of level time
+    int survived = 0, reachedEnd = 0, died = 0;
+    bool hasEndMarker = false;
+    std::array<double, kCurrencies> meanCoins{};      // per run
+    std::array<double, kCurrencies> coinsPerMinute{}; // over the time played, all runs
+    std::array<double, Bot::kLanes> laneShare{};      // of the frames played, bottom first
+};
+
+// One entry a level, in level order.
+std::vector<LevelFigures> SummariseLevels(const std::vector<RunResult>& runs);
+
 bool WriteReport(const ReportInput& input, std::string& error);
 
 } // namespace balance
