@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <set>
 #include <tuple>
 
 namespace testing_engine {
@@ -450,6 +451,72 @@ TEST_F(ExpandQuadsTest, TextWrapsAtBlanksAndShrinksToFitItsRect) {
     quads = Expand();
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].src, bank.font().Find('?')->src);
+}
+
+// The rules of the layout on their edges, at the font's scale 3 (size 27): a line exactly
+// as wide as its rect stays one line and one font pixel less breaks it at its blank; a
+// word wider than the rect is never cut; text exactly as tall as its rect keeps its scale
+// and one canvas pixel less shrinks it; the tall box is from the top of the first line to
+// the baseline of the last, so the last line's descenders (g, y) hang below it, never
+// counted; and the scale is the size over the line height, to the nearest.
+TEST_F(ExpandQuadsTest, TextLayoutHoldsOnItsEdges) {
+    LoadBank();
+    const platform::Font& font = bank.font();
+    const auto wide = [&](const std::string& text) {
+        int w = 0;
+        for (char c : text)
+            w += font.Find(static_cast<std::uint32_t>(c))->advance;
+        return w - font.spacing;
+    };
+    const int line = font.height + font.lineGap;
+    const int box2 = 2 * line - font.lineGap - (font.height - font.baseline); // two lines
+    struct Case {
+        const char* name;
+        std::string text;
+        int w, h; // canvas pixels
+        std::size_t lines;
+        int scale;
+    };
+    const Case cases[] = {
+        {"exactly as wide", "ab ab", 3 * wide("ab ab"), 60, 1, 3},
+        {"a font pixel narrower", "ab ab", 3 * wide("ab ab") - 3, 60, 2, 3},
+        {"a word wider than its rect", "abcdefgh", 12, 100, 1, 3},
+        {"exactly as tall", "ab ab", 3 * wide("ab"), 3 * box2, 2, 3},
+        {"a canvas pixel shorter", "ab ab", 3 * wide("ab"), 3 * box2 - 1, 2, 2},
+        {"descenders below the box", "gy gy", 3 * wide("gy"), 3 * box2, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string rect = "[" + std::to_string(c.w) + ", " + std::to_string(c.h) + "]";
+        const auto quads = TextQuads(c.text, "left", 27, rect.c_str());
+        std::set<float> rows;
+        for (const auto& q : quads)
+            rows.insert(q.dest.y);
+        EXPECT_EQ(rows.size(), c.lines);
+        ASSERT_FALSE(quads.empty());
+        EXPECT_EQ(platform::DrawnTextScale(Only("T"), bank), c.scale);
+        EXPECT_EQ(quads[0].dest.h, static_cast<float>(quads[0].src.h * c.scale));
+    }
+    // One line in a rect exactly as tall as its box: the glyphs start at the rect's top
+    // and the descenders reach below its bottom.
+    const float tall = 3.0f * static_cast<float>(font.baseline);
+    const std::string rect = "[100, " + std::to_string(3 * font.baseline) + "]";
+    const auto quads = TextQuads("gy", "left", 27, rect.c_str());
+    ASSERT_EQ(quads.size(), 2u);
+    const float top = 360.0f - tall / 2;
+    EXPECT_NEAR(quads[0].dest.y, top, 0.5f);
+    EXPECT_EQ(platform::DrawnTextScale(Only("T"), bank), 3);
+    for (const auto& q : quads)
+        EXPECT_GT(q.dest.y + q.dest.h, top + tall + 1);
+
+    struct Size {
+        int size, scale;
+    };
+    for (const Size z : {Size{1, 1}, Size{13, 1}, Size{14, 2}, Size{27, 3}, Size{40, 4},
+                         Size{41, 5}, Size{90, 10}}) {
+        TextQuads("Hi", "left", z.size, "[1200, 700]");
+        EXPECT_EQ(platform::DrawnTextScale(Only("T"), bank), z.scale) << "size " << z.size;
+    }
 }
 
 } // namespace

@@ -243,6 +243,74 @@ TEST_F(MixerTest, MuteLetsTimePassSuspendHoldsItAndMasterScales) {
     EXPECT_NEAR(Peak(Pull(plain, 0.05)), 0.25f, kStep);
 }
 
+// The sum of the voices passes unchanged up to the knee (0.8) and above it bends toward
+// 1 along 0.8 + 0.2 tanh((x - 0.8) / 0.2), the same for either sign: louder sums stay
+// louder, and nothing ever reaches a hard edge (a hard clip would square the wave off,
+// which a player hears as a crackle).
+TEST_F(MixerTest, TheSumBendsAboveTheKneeAndNeverClips) {
+    struct Case {
+        int voices;
+        float level; // of each, in phase
+    };
+    float last = 0.0f;
+    for (const Case c : {Case{1, 0.5f}, Case{2, 0.4f}, Case{2, 0.45f}, Case{2, 0.5f}, Case{3, 0.5f},
+                         Case{4, 0.5f}}) {
+        const float sum = static_cast<float>(c.voices) * c.level;
+        SCOPED_TRACE(sum);
+        SoundBank one;
+        one.Add("flat", Flat(c.level, 100, 1));
+        Mixer m(one);
+        for (int i = 0; i < c.voices; ++i)
+            m.Play(a, AudioClip{"flat"}, false);
+        const auto out = Pull(m, 0.02);
+        const float want = sum <= 0.8f ? sum : 0.8f + 0.2f * std::tanh((sum - 0.8f) / 0.2f);
+        float high = 0.0f, low = 0.0f;
+        for (float v : out) {
+            high = std::max(high, v);
+            low = std::min(low, v);
+        }
+        EXPECT_NEAR(high, want, 4 * kStep * static_cast<float>(c.voices));
+        EXPECT_NEAR(low, -want, 4 * kStep * static_cast<float>(c.voices));
+        EXPECT_LT(high, 1.0f);
+        EXPECT_GT(high, last);
+        last = high;
+    }
+}
+
+// The decibels of a group: 10^(dB/20), silence at -80 and below and for what is not a
+// number, and at most +24 dB however large the stored value.
+TEST_F(MixerTest, DecibelsGiveTheirGainWithinTheirBounds) {
+    struct Case {
+        float db, gain;
+    };
+    for (const Case c :
+         {Case{0, 1}, Case{-6, 0.501187f}, Case{6, 1.995262f}, Case{-79, 1.122018e-4f},
+          Case{-80, 0}, Case{-200, 0}, Case{std::nanf(""), 0}, Case{24, 15.848932f},
+          Case{60, 15.848932f}, Case{INFINITY, 15.848932f}}) {
+        Mixer m(bank);
+        m.MixerChanged("volumeSounds", c.db);
+        EXPECT_NEAR(m.groupGain("sounds"), c.gain, c.gain * 1e-5f) << c.db;
+    }
+}
+
+// Past the voices there are, a play takes the oldest sound's voice, never the music's:
+// the music goes on under a burst of sounds.
+TEST_F(MixerTest, ABurstOfSoundsTakesTheOldestSoundsVoiceAndLeavesTheMusic) {
+    SoundBank own;
+    own.Add("music", Flat(0.125f, 100, 2));
+    own.Add("long", Flat(0.25f, 100, 2));
+    own.Add("short", Flat(0.25f, 1000, 0.01f));
+    Mixer m(own);
+    m.Play(music, AudioClip{"music"}, true);
+    m.Play(a, AudioClip{"long"}, false); // the oldest sound
+    for (std::size_t i = 0; i < Mixer::kMaxVoices - 1; ++i)
+        m.Play(b, AudioClip{"short"}, false);
+    EXPECT_EQ(m.activeVoices(), Mixer::kMaxVoices);
+    Pull(m, 0.05); // the short ones are over
+    // The music alone is left: the long sound gave its voice to the last short one.
+    EXPECT_NEAR(Peak(Pull(m, 0.05)), 0.125f, kStep);
+}
+
 // ---- The bank and the engine ---------------------------------------------------------
 
 using testing_engine::EngineTest;

@@ -359,6 +359,56 @@ TEST(SpriteDecode, OneSpriteIsBoundedInPixels) {
         << error;
 }
 
+// Each documented bound of a sprite is a bound: the value on it decodes, the next one past
+// it is refused with the bound in the message.
+TEST(SpriteDecode, ValuesOnTheirBoundsAreTakenAndJustPastThemRefused) {
+    const auto rows = [](std::size_t n, std::size_t width) {
+        json grid = json::array();
+        for (std::size_t i = 0; i < n; ++i)
+            grid.push_back(std::string(width, 'k'));
+        return grid;
+    };
+    const auto frames = [&](std::size_t n) {
+        json list = json::array();
+        for (std::size_t i = 0; i < n; ++i)
+            list.push_back(rows(1, 1));
+        return json{{"palette", "p"}, {"frames", list}};
+    };
+    struct Bound {
+        const char* name;
+        json on, past;
+        const char* message;
+    };
+    const Bound bounds[] = {
+        {"rows",
+         {{"palette", "p"}, {"grid", rows(1024, 1)}},
+         {{"palette", "p"}, {"grid", rows(1025, 1)}},
+         "grid: more than 1024 rows"},
+        {"row width",
+         {{"palette", "p"}, {"grid", rows(1, 1024)}},
+         {{"palette", "p"}, {"grid", rows(1, 1025)}},
+         "grid row 1: expected 1 to 1024 pixels"},
+        {"frames", frames(256), frames(257), "frames: more than 256 frames"},
+        {"shape size",
+         {{"shape", "box"}, {"size", json::array({1024, 1})}},
+         {{"shape", "box"}, {"size", json::array({1025, 1})}},
+         "size: expected [width, height] in whole pixels, 1 to 1024"},
+        {"pixels",
+         {{"palette", "p"}, {"frames", json::array({rows(512, 1024), rows(512, 1024)})}},
+         {{"palette", "p"}, {"frames", json::array({rows(513, 1024), rows(513, 1024)})}},
+         "2 frames of 1024x513 are 1050624 pixels, more than the 1048576"},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.name);
+        SpriteSheet sheet;
+        std::string error;
+        EXPECT_TRUE(platform::DecodeSprite(b.on, Lookup(), "", sheet, error)) << error;
+        error.clear();
+        EXPECT_FALSE(platform::DecodeSprite(b.past, Lookup(), "", sheet, error));
+        EXPECT_THAT(error, HasSubstr(b.message));
+    }
+}
+
 // Every asset file is read only up to its bound: a scene naming a sprite of 5 MiB fails
 // with the file and the bound, and nothing is read past it.
 TEST_F(SpriteBankTest, AnAssetFileIsBoundedInSize) {

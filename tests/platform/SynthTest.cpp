@@ -524,3 +524,29 @@ TEST(SongBounds, RowsTimesChannelsAreBounded) {
 }
 
 } // namespace
+
+namespace {
+
+// A song plays at most four minutes round once: one on it decodes, one a row longer not.
+TEST(SongBounds, ASongLastsAtMostItsBound) {
+    auto song = [](int rows) {
+        json channel = {{"instrument", "lead"}, {"rows", json::array()}};
+        for (int r = 0; r < rows; ++r)
+            channel["rows"].push_back(r == 0 ? "C4" : "-");
+        return json{{"tempo", 60},
+                    {"rowsPerBeat", 1},
+                    {"instruments", {{"lead", {{"wave", "square"}, {"sustain", 0.01}}}}},
+                    {"patterns", json::array({json{{"channels", json::array({channel})}}})},
+                    {"order", json::array({0})}};
+    };
+    MusicDesc m;
+    std::vector<LoadError> errors;
+    EXPECT_TRUE(DecodeMusic(song(240), "song.json", m, errors)) // a row a second: 240 s
+        << (errors.empty() ? "" : errors[0].message);
+    EXPECT_FALSE(DecodeMusic(song(241), "song.json", m, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors.back().message,
+                ::testing::HasSubstr("song.json: order: the song lasts 241 s, more than 240 s"));
+}
+
+} // namespace
