@@ -59,7 +59,8 @@ start_game() { # DATA_DIR
 query() { # EXPRESSION
     rm -f "$work/dump.json"
     kill -USR1 "$gpid" || fail "the game is gone"
-    for _ in $(seq 100); do
+    # After the next frame: a loaded machine may take a while to give the game one.
+    for _ in $(seq 400); do
         [[ -f $work/dump.json ]] && break
         sleep 0.05
     done
@@ -85,12 +86,30 @@ wait_for() { # EXPRESSION WANT SECONDS
     fail "$1: want $2, got $got"
 }
 
+# Waits until the expression's value is no longer OLD and leaves the new one in `changed`:
+# what an input should change is awaited, however slowly a loaded machine runs the frames.
+wait_change() { # EXPRESSION OLD SECONDS
+    local got=""
+    for _ in $(seq $(($3 * 5))); do
+        got=$(query "$1")
+        # Nothing printed: the expression failed (the character gone, say).
+        [[ -n $got && $got != "$2" ]] && { changed=$got; return 0; }
+        sleep 0.2
+    done
+    fail "$1 stayed $2 for $3 s (last read: ${got:-nothing})"
+}
+
 target_y() { query 'field("Player", "PlayerController", "targetPos")[1]'; }
 
 # A returning player (the tutorial seen) with money to spend.
 data=$work/data
 mkdir -p "$data"
 echo '{"format":1,"ints":{"ShoweFirst":1,"MoneyGold":500},"floats":{}}' >"$data/settings.json"
+# A chord bound by hand, written as the page writes it: the modifiers Ctrl, Alt, Shift in
+# that order.
+mkdir -p "$work/config/fivelanes"
+echo '{"format":1,"bindings":{"swipeDown":{"keys":["Down","S","Alt+Shift+K"]}}}' \
+    >"$work/config/fivelanes/desktop.json"
 read -r lx ly < <(centre_of Menu Levels/Level1)
 # The coin gifts are on the menu's shield page, behind its tab.
 read -r tx ty < <(centre_of Menu ShieldTab)
@@ -106,12 +125,13 @@ xdotool mousemove --sync "$lx" "$ly" click 1
 wait_for 'd["scene"]' Level1 10
 echo "ok: a click on the level button opened Level1"
 
-# 2. The Up key: the character's target one lane up.
-sleep 0.5
+# 2. The Up key: the character's target one lane up. The run is under way first (its
+# character started and the level's clock past its first frames).
+wait_for 'obj("Player") is not None and d["levelTime"] > 0.2' True 20
 y0=$(target_y)
 xdotool key Up
-sleep 0.3
-y1=$(target_y)
+wait_change 'field("Player", "PlayerController", "targetPos")[1]' "$y0" 20
+y1=$changed
 step=$(python3 -c "print(round($y1 - $y0, 4))")
 python3 -c "import sys; sys.exit(0 if $step > 0 else 1)" ||
     fail "Up: the target went from $y0 to $y1"
@@ -121,11 +141,19 @@ echo "ok: Up moved the target from $y0 to $y1"
 xdotool mousemove --sync 640 420 mousedown 1
 for y in 410 400 390 380 370; do xdotool mousemove --sync 640 $y; done
 xdotool mouseup 1
-sleep 0.3
-y2=$(target_y)
+wait_change 'field("Player", "PlayerController", "targetPos")[1]' "$y1" 20
+y2=$changed
 python3 -c "import sys; sys.exit(0 if abs(($y2 - $y1) - $step) < 1e-3 else 1)" ||
     fail "drag up: the target went from $y1 to $y2, not one lane ($step)"
 echo "ok: a drag upward moved the target from $y1 to $y2"
+
+# 3b. The chord Alt+Shift+K, bound to a swipe down: one lane down.
+xdotool key alt+shift+k
+wait_change 'field("Player", "PlayerController", "targetPos")[1]' "$y2" 20
+y3=$changed
+python3 -c "import sys; sys.exit(0 if abs(($y2 - $y3) - $step) < 1e-3 else 1)" ||
+    fail "Alt+Shift+K: the target went from $y2 to $y3, not one lane down ($step)"
+echo "ok: the chord Alt+Shift+K moved the target from $y2 to $y3"
 
 # 4. The focus goes away (to the root window): the run opens its pause screen.
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
@@ -142,7 +170,7 @@ start_game "$data"
 wait_for 'd["scene"]' Menu 30
 before=$(query 'd["store"]["ints"].get("MoneyGold")')
 xdotool mousemove --sync "$tx" "$ty" click 1
-sleep 0.3
+wait_for 'obj("Shield")["active"]' True 10
 xdotool mousemove --sync "$bx" "$by" click 1
 wait_for 'd["store"]["ints"].get("MoneyGold")' $((before + 10)) 5
 "$xclose" "$wid" || fail "x-close"
