@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {
-  centreOf, drawList, frontend, heldMenu, heldTap, key, object, ready, root, scratchDir,
+  address, centreOf, drawList, frontend, heldMenu, heldTap, key, object, ready, root, scratchDir,
   serveSite, snapshot, step, stepUntil, launch,
 } from "./harness.mjs";
 
@@ -212,6 +212,47 @@ test("the last run's replay is kept beside the store, offered on its end screen,
     await stepUntil(page, (s) => s.scene === "Menu", "the menu");
     assert.equal(await page.locator("#replay").isVisible(), false);
     assert.equal(await page.evaluate(() => window.fivelanes.lastReplay()), text);
+  } finally {
+    await context.close();
+  }
+});
+
+test("a held key acts once, and a chord is named as the desktop names it", async () => {
+  const { context, page } = await launch();
+  try {
+    // A chord bound by hand, written as the desktop writes it: Ctrl, Alt, Shift in that order.
+    await page.goto(address());
+    await ready(page);
+    await page.evaluate(() => localStorage.setItem("fivelanes/web.json", JSON.stringify(
+      { format: 1, bindings: { swipeDown: { keys: ["Down", "Alt+Shift+K"] } } })));
+    await heldMenu(page);
+    const [lx, ly] = await centreOf(page, "Levels/Level1");
+    await heldTap(page, lx, ly);
+    await stepUntil(page, (s) => s.scene === "Level1" && s.objects.some((o) => o.path === "Player"),
+      "level 1");
+    await step(page, 30);
+    const targetY = async () => object(await snapshot(page), "Player").components
+      .find((c) => c.type === "PlayerController").fields.targetPos[1];
+    const y0 = await targetY();
+    // Held: the keyboard sends the key again and again, marked as a repeat.
+    await page.keyboard.down("ArrowUp");
+    await step(page, 2);
+    for (let i = 0; i < 8; i++) {
+      await page.keyboard.down("ArrowUp");
+      await step(page, 2);
+    }
+    await page.keyboard.up("ArrowUp");
+    await step(page, 20);
+    const y1 = await targetY();
+    assert.ok(y1 > y0, `the held key moved nothing (${y0} to ${y1})`);
+    // Again, released and pressed: one more lane, the same step.
+    await key(page, "ArrowUp");
+    await step(page, 20);
+    const y2 = await targetY();
+    assert.ok(Math.abs((y2 - y1) - (y1 - y0)) < 1e-3, `held ${y0} to ${y1}, pressed again ${y2}`);
+    await key(page, "Alt+Shift+KeyK");
+    await step(page, 20);
+    assert.ok(Math.abs(await targetY() - y1) < 1e-3, "Alt+Shift+K moves one lane down");
   } finally {
     await context.close();
   }

@@ -9,7 +9,8 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  address, heldMenu, hold, launch, object, open, openWithStore, ready, serveSite, snapshot, step, tapObject,
+  address, centreOf, heldMenu, hold, launch, object, open, openWithStore, ready, serveSite, snapshot, step,
+  tapObject,
   touch, waitFor,
 } from "./harness.mjs";
 
@@ -20,48 +21,72 @@ serveSite();
 
 // ---- the tests --------------------------------------------------------------------
 
-test("a first visit: the splash leads to the tutorial, and a swipe moves one lane", async () => {
-  const { context, page } = await launch();
-  try {
-    await open(page);
-    await waitFor(page, (s) => s.scene === "Splash", "the splash");
-    const first = await waitFor(page, (s) => s.scene === "First" && object(s, "Player"),
-      "the tutorial");
-    const player = object(first, "Player");
-    const step = player.components.find((c) => c.type === "PlayerController").fields.positionY;
-    const y0 = player.position[1];
-    await touch(page, [["touchStart", 640, 360], ["touchMove", 640, 330], ["touchMove", 640, 300],
-      ["touchEnd", 640, 300]]);
-    const moved = await waitFor(page, (s) => {
-      const p = object(s, "Player");
-      return p && Math.abs(p.position[1] - (y0 + step)) < 1e-3;
-    }, "the character one lane up");
-    // And it stays there: one swipe, one lane.
-    await page.waitForTimeout(500);
-    const later = await snapshot(page);
-    assert.ok(Math.abs(object(later, "Player").position[1] - object(moved, "Player").position[1]) < 1e-3);
-  } finally {
-    await context.close();
-  }
-});
+// A phone's screen has two or three device pixels to a CSS pixel: a tap or a swipe mapped
+// to the canvas without that ratio lands far from where the finger was. The page stays
+// 1280x720 CSS pixels, so the canvas pixels the tests press at are the same at each ratio.
+const ratios = [1, 2, 3];
 
-test("a tap on a menu button opens its level; losing focus opens the pause screen", async () => {
-  const { context, page } = await launch();
-  try {
-    await openWithStore(page, { ShoweFirst: 1 });
-    await waitFor(page, (s) => s.scene === "Menu", "the menu");
-    await page.waitForTimeout(300);
-    await tapObject(page, "Levels/Level1");
-    await waitFor(page, (s) => s.scene === "Level1", "level 1 after the tap");
-    await waitFor(page, (s) => s.levelTime > 1, "the run under way");
-    assert.equal(object(await snapshot(page), "PauseScreen").active, false);
-    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
-    const paused = await waitFor(page, (s) => object(s, "PauseScreen").active, "the pause screen");
-    assert.equal(paused.timeScale, 0);
-  } finally {
-    await context.close();
-  }
-});
+for (const ratio of ratios) {
+  test(`a first visit: the splash leads to the tutorial, and a swipe moves one lane (device pixel ratio ${ratio})`, async () => {
+    const { context, page } = await launch({ deviceScaleFactor: ratio });
+    try {
+      await open(page);
+      await waitFor(page, (s) => s.scene === "Splash", "the splash");
+      const first = await waitFor(page, (s) => s.scene === "First" && object(s, "Player"),
+        "the tutorial");
+      const player = object(first, "Player");
+      const step = player.components.find((c) => c.type === "PlayerController").fields.positionY;
+      const y0 = player.position[1];
+      await touch(page, [["touchStart", 640, 360], ["touchMove", 640, 330], ["touchMove", 640, 300],
+        ["touchEnd", 640, 300]]);
+      const moved = await waitFor(page, (s) => {
+        const p = object(s, "Player");
+        return p && Math.abs(p.position[1] - (y0 + step)) < 1e-3;
+      }, "the character one lane up");
+      // And it stays there: one swipe, one lane.
+      await page.waitForTimeout(500);
+      const later = await snapshot(page);
+      assert.ok(Math.abs(object(later, "Player").position[1] - object(moved, "Player").position[1]) < 1e-3);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+for (const ratio of ratios) {
+  test(`a tap on a menu button opens its level; losing focus opens the pause screen (device pixel ratio ${ratio})`, async () => {
+    const { context, page } = await launch({ deviceScaleFactor: ratio });
+    try {
+      await openWithStore(page, { ShoweFirst: 1 });
+      await waitFor(page, (s) => s.scene === "Menu", "the menu");
+      await page.waitForTimeout(300);
+      await tapObject(page, "Levels/Level1");
+      await waitFor(page, (s) => s.scene === "Level1", "level 1 after the tap");
+      const under = await waitFor(page, (s) => s.levelTime > 1, "the run under way");
+      // A finger that lands on the pause button and slides off is the button's, not a
+      // swipe (and no click); one that lands in the field swipes. Mapped without the
+      // ratio, the first would land in the field too: up a lane, then down again.
+      const target = (s) => object(s, "Player").components
+        .find((c) => c.type === "PlayerController").fields.targetPos[1];
+      const y0 = target(under);
+      const [px, py] = await centreOf(page, "PauseButton");
+      await touch(page, [["touchStart", px, py], ["touchMove", px, py - 40], ["touchMove", px, py - 80],
+        ["touchEnd", px, py - 80]]);
+      await touch(page, [["touchStart", 640, 300], ["touchMove", 640, 330], ["touchMove", 640, 360],
+        ["touchEnd", 640, 360]]);
+      const moved = await waitFor(page, (s) => target(s) < y0 - 1e-3, "a lane down");
+      const step = object(moved, "Player").components
+        .find((c) => c.type === "PlayerController").fields.positionY;
+      assert.ok(Math.abs(target(moved) - (y0 - step)) < 1e-3, `${y0} to ${target(moved)}`);
+      assert.equal(object(await snapshot(page), "PauseScreen").active, false);
+      await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+      const paused = await waitFor(page, (s) => object(s, "PauseScreen").active, "the pause screen");
+      assert.equal(paused.timeScale, 0);
+    } finally {
+      await context.close();
+    }
+  });
+}
 
 test("a purchase survives a reload", async () => {
   const { context, page } = await launch();
