@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <string>
@@ -129,6 +130,74 @@ TEST_F(LateSongsTest, TheSplashSongPlaysOnceOpened) {
     EXPECT_EQ(std::count(out.calls.begin(), out.calls.end(), "music play music_menu loop"), 1)
         << ::testing::PrintToString(out.calls);
     engine.SetAudioOutput(nullptr);
+}
+
+// Opening spread over calls (a page's frames, a budget of samples each) gives what one
+// Open gives: every clip sample for sample, and the same calls in the same order, the
+// ones made while it opens held until it is open.
+TEST(LateSongsPaced, OpeningInPiecesMakesTheSameClipsAndCalls) {
+    frontend::BootOptions boot;
+    boot.builtInAssets = FIVELANES_ASSETS_DIR;
+    AudioSource extra;
+    extra.group = "extra";
+    struct Opened {
+        platform::SoundBank bank;
+        std::vector<std::string> calls;
+        int steps = 0;
+    };
+    // The splash asks for its song; `extra` plays a sound and a level's song once the
+    // opening has begun.
+    auto open = [&](std::size_t budget, Opened& out) {
+        frontend::GameSession session(boot); // a first start each time
+        platform::Engine& engine = session.engine();
+        Recorder recorder(out.bank);
+        frontend::LateSongs songs(out.bank, recorder);
+        songs.Load(engine.assets());
+        engine.SetAudioOutput(&songs);
+        ASSERT_TRUE(engine.LoadSceneNow(0));
+        engine.Frame(1.0 / 60);
+        std::vector<platform::LoadError> errors;
+        bool opened = budget == 0 ? (songs.Open(errors), true) : songs.OpenSome(budget, errors);
+        songs.Play(extra, {"coin"}, false);
+        songs.Play(extra, {"music_level3"}, true);
+        for (out.steps = 1; !opened; ++out.steps) {
+            EXPECT_TRUE(recorder.calls.empty());
+            EXPECT_FALSE(songs.open());
+            opened = songs.OpenSome(budget, errors);
+        }
+        EXPECT_TRUE(songs.open());
+        EXPECT_TRUE(errors.empty());
+        out.calls = recorder.calls;
+        songs.Release(extra);
+        engine.SetAudioOutput(nullptr);
+    };
+    Opened once; // 0: Open itself
+    open(0, once);
+    ASSERT_GE(std::count(once.calls.begin(), once.calls.end(), "music play music_menu loop"), 1);
+    ASSERT_EQ(once.calls.back(), "extra play music_level3 loop");
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{4800}, std::size_t{200000},
+                                     std::numeric_limits<std::size_t>::max()}) {
+        SCOPED_TRACE(budget);
+        Opened paced;
+        open(budget, paced);
+        EXPECT_EQ(paced.calls, once.calls);
+        EXPECT_EQ(paced.steps > 1, budget < 1000000);
+        ASSERT_EQ(paced.bank.size(), once.bank.size());
+        for (std::size_t i = 0; i < once.bank.size(); ++i) {
+            const platform::SoundClip& a = paced.bank.Get(i);
+            const platform::SoundClip& b = once.bank.Get(i);
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.samples, b.samples) << a.name;
+            EXPECT_EQ(a.intro, b.intro) << a.name;
+            EXPECT_EQ(a.length, b.length) << a.name;
+            ASSERT_EQ(a.pieces.size(), b.pieces.size()) << a.name;
+            for (std::size_t p = 0; p < a.pieces.size(); ++p)
+                EXPECT_TRUE(a.pieces[p].from == b.pieces[p].from &&
+                            a.pieces[p].count == b.pieces[p].count)
+                    << a.name << " piece " << p;
+        }
+    }
+    EXPECT_FALSE(once.bank.Find("music_level3")->samples.empty());
 }
 
 // Only the songs a voice plays stay made: a song stopped (once its fade is heard) or left

@@ -12,6 +12,12 @@
 
 #include <vector>
 
+namespace platform {
+inline void PrintTo(const CanvasRect& r, std::ostream* os) {
+    *os << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+} // namespace platform
+
 namespace {
 
 using platform::ExpandedQuad;
@@ -48,6 +54,65 @@ TEST(ShownPicture, ChangesWithTheQuadsTheClearTheSpritesAndTheWindow) {
     shown.Invalidate();                                 // the window was exposed
     EXPECT_TRUE(shown.Changed(quads, {0, 0, 0, 1}, 2));
     EXPECT_FALSE(shown.Changed(quads, {0, 0, 0, 1}, 2));
+}
+
+// The changed part of a picture holds every quad that differs, where it was and where it
+// is; a pixel outside it is under the same quads as before. Whatever else changed, the
+// whole canvas.
+TEST(ShownPicture, TheChangedPartHoldsWhatDiffersOldAndNew) {
+    using R = platform::CanvasRect;
+    std::vector<ExpandedQuad> quads(4);
+    quads[0].dest = {0, 0, 1280, 720}; // a backdrop
+    quads[1].dest = {100, 100, 50, 50};
+    quads[2].dest = {400, 300, 20, 10};
+    quads[3].dest = {1200, 650, 200, 200}; // beyond the canvas's corner
+    const platform::Color clear{0, 0, 0, 1};
+    const R whole{0, 0, 1280, 720};
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<ExpandedQuad>&);
+        R area;
+    };
+    const Case cases[] = {
+        {"another frame", [](auto& q) { q[1].frame = 1; }, {100, 100, 50, 50}},
+        {"moved", [](auto& q) { q[2].dest.x = 500; }, {400, 300, 120, 10}},
+        {"two apart",
+         [](auto& q) {
+             q[1].tint.a = 0.5f;
+             q[2].flipX = true;
+         },
+         {100, 100, 320, 210}},
+        {"clipped by the canvas", [](auto& q) { q[3].frame = 1; }, {1200, 650, 80, 70}},
+        {"one more",
+         [](auto& q) {
+             q.push_back(q[2]);
+             q.back().dest.y = 0;
+         },
+         {400, 0, 20, 10}},
+        {"the last gone", [](auto& q) { q.pop_back(); }, {1200, 650, 80, 70}},
+        // Every quad after the one taken away is in another place in the order.
+        {"one gone from the middle",
+         [](auto& q) { q.erase(q.begin() + 1); },
+         {100, 100, 1180, 620}},
+    };
+    for (const Case& c : cases) {
+        frontend::ShownPicture shown;
+        ASSERT_TRUE(shown.Changed(quads, clear, 1));
+        EXPECT_EQ(shown.changedArea(), whole) << c.what << ": nothing shown before";
+        std::vector<ExpandedQuad> changed = quads;
+        c.change(changed);
+        ASSERT_TRUE(shown.Changed(changed, clear, 1)) << c.what;
+        EXPECT_EQ(shown.changedArea(), c.area) << c.what;
+        EXPECT_TRUE(shown.Changed(quads, clear, 1)) << c.what << ", and back";
+        EXPECT_EQ(shown.changedArea(), c.area) << c.what << ", and back";
+        EXPECT_TRUE(shown.Changed(changed, {0, 0, 1, 1}, 1));
+        EXPECT_EQ(shown.changedArea(), whole) << c.what << ": another clear colour";
+        EXPECT_TRUE(shown.Changed(quads, {0, 0, 1, 1}, 2));
+        EXPECT_EQ(shown.changedArea(), whole) << c.what << ": other sprites";
+        shown.Invalidate();
+        EXPECT_TRUE(shown.Changed(quads, {0, 0, 1, 1}, 2));
+        EXPECT_EQ(shown.changedArea(), whole) << c.what << ": the window changed";
+    }
 }
 
 // The shipped menu, idle: most of its frames show the picture of the frame before, while

@@ -275,6 +275,61 @@ TEST_F(SpriteBankTest, AnEarlierFolderWinsAndNamesFindTheirSheets) {
     EXPECT_EQ(bank.Get(bank.white()).width, 1);
 }
 
+// A bank decoded a few files at a time (a page's frames) is the bank decoded at once:
+// every sheet, frame, pixel and silhouette, the font, in a colour-blind variant too, and
+// the bank it replaces stays whole until the load is taken.
+TEST_F(SpriteBankTest, ADecodeSpreadOverCallsGivesTheSameBank) {
+    engine->assets().AddFolder(FIVELANES_ASSETS_DIR);
+    for (const char* variant : {"", "tritanopia"}) {
+        platform::SpriteBank whole;
+        std::vector<platform::LoadError> errors;
+        ASSERT_TRUE(whole.Load(engine->assets(), variant, errors));
+        for (const std::size_t files : {std::size_t{0}, std::size_t{1}, std::size_t{7},
+                                        std::numeric_limits<std::size_t>::max()}) {
+            SCOPED_TRACE(std::string(variant) + " " + std::to_string(files));
+            platform::SpriteBank bank;
+            ASSERT_TRUE(bank.Load(engine->assets(), "", errors));
+            const std::size_t before = bank.size();
+            platform::SpriteBankLoad load(engine->assets(), variant);
+            int calls = 0;
+            while (!load.Step(files, errors)) {
+                ++calls;
+                EXPECT_EQ(bank.size(), before); // the old bank, untouched
+            }
+            EXPECT_EQ(calls > 0, files < 20);
+            const auto generation = bank.generation();
+            EXPECT_TRUE(bank.Take(load, errors));
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(bank.generation(), generation + 1);
+            EXPECT_EQ(bank.variant(), variant);
+            ASSERT_EQ(bank.size(), whole.size());
+            for (std::size_t i = 0; i < bank.size(); ++i) {
+                const platform::SpriteSheet& a = bank.Get(static_cast<int>(i));
+                const platform::SpriteSheet& b = whole.Get(static_cast<int>(i));
+                EXPECT_EQ(a.name, b.name);
+                EXPECT_EQ(a.frames, b.frames) << a.name;
+                EXPECT_EQ(a.flash, b.flash) << a.name;
+                EXPECT_EQ(std::make_pair(a.width, a.height), std::make_pair(b.width, b.height));
+            }
+            EXPECT_EQ(bank.font().sheet, whole.font().sheet);
+            EXPECT_EQ(bank.white(), whole.white());
+        }
+    }
+    // A bad file is reported by the step that meets it, and the taken load says so.
+    Write("sprites/broken.json", R"({"palette": "test", "grid": ["kz"]})");
+    std::vector<platform::LoadError> errors;
+    platform::SpriteBankLoad load(engine->assets(), "");
+    while (!load.Step(3, errors)) {
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].message, HasSubstr("broken.json"));
+    std::vector<platform::LoadError> later;
+    EXPECT_FALSE(bank.Take(load, later));
+    EXPECT_TRUE(later.empty());
+    EXPECT_EQ(bank.Find("broken"), -1);
+    EXPECT_GE(bank.Find("bar"), 0);
+}
+
 // A first picture needs only what its scene names (the scene's load checked each of
 // them): those, the font and the white sheet; the full load after it has the rest.
 TEST_F(SpriteBankTest, AFirstPictureDecodesOnlyWhatItsSceneNames) {

@@ -97,6 +97,8 @@ class FrameLoop {
     // The canvas's picture is gone or has to be drawn again (the window resized, exposed,
     // scaled otherwise): the next Draw presents.
     void InvalidatePicture() { shown_.Invalidate(); }
+    // What the canvas shows, and (while a Present runs) the part of it that changed.
+    const ShownPicture& shown() const { return shown_; }
     // The draw list of the last Draw, and its quads.
     const platform::DrawList& list() const { return list_; }
     const std::vector<platform::ExpandedQuad>& quads() const { return quads_; }

@@ -4,6 +4,7 @@
 #include "platform/audio/SoundFormat.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace frontend {
 
@@ -36,19 +37,57 @@ void LateSongs::Make(const std::string& name, std::vector<platform::LoadError>* 
 }
 
 void LateSongs::Open(std::vector<platform::LoadError>& errors) {
+    OpenSome(std::numeric_limits<std::size_t>::max(), errors);
+}
+
+bool LateSongs::OpenSome(std::size_t samples, std::vector<platform::LoadError>& errors) {
     errors.insert(errors.end(), unreported_.begin(), unreported_.end());
     unreported_.clear();
-    if (open_) return;
-    open_ = true;
-    for (const platform::ClipFile& sound : sounds_)
+    if (open_) return true;
+    std::size_t made = 0;
+    const auto spent = [&] { return made > 0 && made >= samples; };
+    for (; nextSound_ < sounds_.size(); ++nextSound_) {
+        if (spent()) return false;
+        const platform::ClipFile& sound = sounds_[nextSound_];
         bank_.LoadClip(sound, errors);
+        const platform::SoundClip* clip = bank_.Find(sound.name);
+        made += std::max<std::size_t>(1, clip != nullptr ? clip->samples.size() : 0);
+    }
+    // The songs of the held plays, in the order they were asked for.
+    for (;;) {
+        if (making_ == nullptr) {
+            auto wanted = later_.end();
+            for (const Call& call : held_) {
+                if (call.kind != Kind::Play) continue;
+                wanted =
+                    std::find_if(later_.begin(), later_.end(), [&](const platform::ClipFile& c) {
+                        return c.name == call.clip.name;
+                    });
+                if (wanted != later_.end()) break;
+            }
+            if (wanted == later_.end()) break;
+            const platform::ClipFile song = std::move(*wanted);
+            later_.erase(wanted);
+            platform::SoundFileContents contents;
+            if (!platform::ReadSoundFile(song.file, true, contents, errors)) continue;
+            makingName_ = song.name;
+            making_ = std::make_unique<platform::MusicRenderer>(contents.song);
+        }
+        if (spent()) return false;
+        const std::size_t piece = std::max<std::size_t>(1, samples - made);
+        made += piece;
+        if (!making_->Step(piece)) continue;
+        bank_.AddMade(makingName_, making_->Take());
+        making_.reset();
+    }
+    open_ = true;
     sounds_.clear();
-    for (const Call& call : held_)
-        if (call.kind == Kind::Play) Make(call.clip.name, &errors);
+    nextSound_ = 0;
     std::vector<Call> calls;
     calls.swap(held_);
     for (const Call& call : calls)
         Forward(call);
+    return true;
 }
 
 bool LateSongs::Unheld(const platform::ClipFile& song, const platform::Mixer& mixer) const {
@@ -60,6 +99,8 @@ bool LateSongs::Unheld(const platform::ClipFile& song, const platform::Mixer& mi
 void LateSongs::EndFrame(const platform::Mixer& mixer, std::vector<platform::LoadError>& errors) {
     errors.insert(errors.end(), unreported_.begin(), unreported_.end());
     unreported_.clear();
+    // While it opens, its songs wait for the held plays that will hold them.
+    if (!open_) return;
     // Every frame: with nothing to forget it only looks at the voices, and allocates nothing.
     if (std::none_of(songs_.begin(), songs_.end(),
                      [&](const platform::ClipFile& song) { return Unheld(song, mixer); }))

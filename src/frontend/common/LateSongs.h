@@ -7,9 +7,11 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/LoadError.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ class LateSongs final : public platform::AudioOutput {
     // songs the held plays need and hands the calls over; from then on calls go straight
     // through, and a play of a song not made yet makes it first.
     void Open(std::vector<platform::LoadError>& errors);
+    // Open spread over calls, for a front end that keeps its frames short: each call makes
+    // about `samples` more samples (one sound or one piece of a song at least) and is true
+    // once the output is open. The same clips, sample for sample, and the same calls in
+    // the same order as Open; calls go on being held until then.
+    bool OpenSome(std::size_t samples, std::vector<platform::LoadError>& errors);
     // Once a frame, after the engine's: adds the problems of songs made since the last
     // call to `errors`, and empties every song that no voice of `mixer` (the output's
     // own) holds, so that the next play makes it again. Call where the mixer may be
@@ -73,8 +80,12 @@ class LateSongs final : public platform::AudioOutput {
     platform::SoundBank& bank_;
     platform::AudioOutput& out_;
     std::vector<platform::ClipFile> sounds_; // made by Open
-    std::vector<platform::ClipFile> songs_;  // every song, in name order
-    std::vector<platform::ClipFile> later_;  // songs not made now, in name order
+    std::size_t nextSound_ = 0;              // the next one OpenSome makes
+    // The song OpenSome is making, a piece a call.
+    std::string makingName_;
+    std::unique_ptr<platform::MusicRenderer> making_;
+    std::vector<platform::ClipFile> songs_; // every song, in name order
+    std::vector<platform::ClipFile> later_; // songs not made now, in name order
     std::vector<Call> held_;
     bool open_ = false;
     // Problems of songs made on demand, where no caller takes errors: reported by the next

@@ -20,12 +20,19 @@ class ShownPicture {
                  std::uint32_t spriteGeneration);
     // The window's picture is gone or has to be drawn again: resized, exposed, shown.
     void Invalidate() { valid_ = false; }
+    // Once Changed was true: the part of the canvas (canvas pixels, y down) outside which
+    // every pixel is as shown before, so a canvas that keeps its pixels may draw only
+    // this. Every quad that differs from the one in its place before, old and new, lies
+    // in it. The whole canvas when nothing was shown, the window changed, or the clear
+    // colour or the sprites did.
+    const platform::CanvasRect& changedArea() const { return changed_; }
 
   private:
     bool valid_ = false;
     std::vector<platform::ExpandedQuad> quads_;
     platform::Color clear_;
     std::uint32_t generation_ = 0;
+    platform::CanvasRect changed_{0.0f, 0.0f, platform::kCanvasWidth, platform::kCanvasHeight};
 };
 
 } // namespace frontend

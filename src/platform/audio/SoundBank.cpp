@@ -92,6 +92,12 @@ void SoundBank::Add(const std::string& name, const MusicDesc& song) {
     RenderMusic(song, clip);
 }
 
+void SoundBank::AddMade(const std::string& name, ClipSamples song) {
+    SoundClip& clip = Slot(name);
+    clip.music = true;
+    static_cast<ClipSamples&>(clip) = std::move(song);
+}
+
 void SoundBank::Reserve(const std::string& name, bool music) {
     if (Find(name) == nullptr) Slot(name).music = music;
 }

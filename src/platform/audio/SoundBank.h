@@ -55,6 +55,10 @@ class SoundBank {
     void Add(const std::string& name, const SoundDesc& sound);
     void Add(const std::string& name, const MusicDesc& song);
 
+    // Puts a song made elsewhere (a MusicRenderer spread over a front end's frames) into
+    // the clip of its name.
+    void AddMade(const std::string& name, ClipSamples song);
+
     // Gives a clip of this name its place, empty, unless the bank has one: a front end
     // that makes its clips later hands out places that never move.
     void Reserve(const std::string& name, bool music);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace platform {
@@ -66,47 +67,89 @@ bool SpriteBank::LoadOnly(const AssetLibrary& assets, std::string_view paletteVa
 
 bool SpriteBank::LoadSome(const AssetLibrary& assets, std::string_view paletteVariant,
                           const std::set<std::string>* only, std::vector<LoadError>& errors) {
-    const std::size_t errorsBefore = errors.size();
-    sheets_.clear();
-    font_ = {};
-    white_ = -1;
-    variant_ = std::string(paletteVariant);
-    ++generation_;
+    SpriteBankLoad load(assets, paletteVariant, only);
+    return Take(load, errors);
+}
 
+struct SpriteBankLoad::State {
+    State(const AssetLibrary& a, std::string_view v)
+        : assets(a), variant(v), lookup(FolderPalettes(a, palettes)) {}
+    const AssetLibrary& assets;
+    std::string variant;
     PaletteCache palettes;
-    const PaletteLookup lookup = FolderPalettes(assets, palettes);
-
+    PaletteLookup lookup; // points into `palettes`: the state never moves
+    std::vector<std::pair<std::string, fs::path>> files; // in name order
+    std::size_t next = 0;
     std::size_t pixels = 0;
-    for (const auto& [name, file] : SpriteFiles(assets)) {
-        if (only != nullptr && only->count(name) == 0) continue;
+    std::size_t problems = 0;
+    std::vector<SpriteSheet> sheets;
+};
+
+SpriteBankLoad::SpriteBankLoad(const AssetLibrary& assets, std::string_view paletteVariant,
+                               const std::set<std::string>* only)
+    : state_(std::make_unique<State>(assets, paletteVariant)) {
+    for (auto& [name, file] : SpriteFiles(assets))
+        if (only == nullptr || only->count(name) != 0) state_->files.emplace_back(name, file);
+}
+
+SpriteBankLoad::~SpriteBankLoad() = default;
+SpriteBankLoad::SpriteBankLoad(SpriteBankLoad&&) noexcept = default;
+SpriteBankLoad& SpriteBankLoad::operator=(SpriteBankLoad&&) noexcept = default;
+
+bool SpriteBankLoad::done() const {
+    return state_->next >= state_->files.size();
+}
+
+bool SpriteBankLoad::Step(std::size_t files, std::vector<LoadError>& errors) {
+    State& s = *state_;
+    for (std::size_t n = 0; s.next < s.files.size() && (n == 0 || n < files); ++n) {
+        const auto& [name, file] = s.files[s.next++];
         json j;
         std::string error;
         SpriteSheet sheet;
         sheet.name = name;
         if (!AssetLibrary::ReadJson(file, j, error) ||
-            !DecodeSprite(j, lookup, paletteVariant, sheet, error)) {
+            !DecodeSprite(j, s.lookup, s.variant, sheet, error)) {
             errors.push_back({file.string() + ": " + error});
+            ++s.problems;
             continue;
         }
         // Each sprite is held twice: its colours and its hit-flash silhouette.
         const std::size_t sheetPixels = 2 * static_cast<std::size_t>(sheet.width) *
                                         static_cast<std::size_t>(sheet.height) *
                                         sheet.frames.size();
-        if (pixels + sheetPixels > kMaxBankPixels) {
+        if (s.pixels + sheetPixels > SpriteBank::kMaxBankPixels) {
             errors.push_back({file.string() + ": with the sprites before it, more than the " +
-                              std::to_string(kMaxBankPixels) +
+                              std::to_string(SpriteBank::kMaxBankPixels) +
                               " pixels the game decodes in all; not decoded"});
+            ++s.problems;
             continue;
         }
-        pixels += sheetPixels;
-        sheets_.push_back(std::move(sheet));
+        s.pixels += sheetPixels;
+        s.sheets.push_back(std::move(sheet));
     }
+    return done();
+}
+
+bool SpriteBank::Take(SpriteBankLoad& load, std::vector<LoadError>& errors) {
+    const std::size_t errorsBefore = errors.size();
+    while (!load.Step(std::numeric_limits<std::size_t>::max(), errors)) {
+    }
+    SpriteBankLoad::State& s = *load.state_;
+    const AssetLibrary& assets = s.assets;
+    sheets_ = std::move(s.sheets);
+    s.sheets.clear();
+    font_ = {};
+    white_ = -1;
+    variant_ = s.variant;
+    ++generation_;
+
     // The variant must exist in some palette, or the colour-blind option would silently
     // do nothing.
-    if (!paletteVariant.empty()) {
+    if (!variant_.empty()) {
         bool known = false;
-        for (const auto& [name, p] : palettes)
-            known = known || p.variants.count(paletteVariant) > 0;
+        for (const auto& [name, p] : s.palettes)
+            known = known || p.variants.count(variant_) > 0;
         if (!known)
             errors.push_back({"palettes: no palette has a variant named \"" + variant_ + "\""});
     }
@@ -147,7 +190,7 @@ bool SpriteBank::LoadSome(const AssetLibrary& assets, std::string_view paletteVa
     }
     white_ = Find(kWhiteName);
     font_.sheet = font_.height > 0 ? Find(kFontName) : -1;
-    return errors.size() == errorsBefore;
+    return s.problems == 0 && errors.size() == errorsBefore;
 }
 
 bool SpriteBank::LoadNamed(AssetLibrary& assets, std::string_view paletteVariant,

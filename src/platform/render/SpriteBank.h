@@ -7,6 +7,7 @@
 #include "platform/render/DrawList.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace platform {
 
 class AssetLibrary;
 struct LoadError;
+class SpriteBankLoad;
 
 // One decoded sprite: all its frames share one size.
 struct SpriteSheet {
@@ -72,6 +74,10 @@ class SpriteBank {
     // first picture needs, decoded before the rest. Names without a file are skipped.
     bool LoadOnly(const AssetLibrary& assets, std::string_view paletteVariant,
                   const std::set<std::string>& names, std::vector<LoadError>& errors);
+    // Ends `load` (decoding what it has left) and takes its sprites in place of the bank's:
+    // the bank Load or LoadOnly with the load's arguments would be, never a half-decoded
+    // one. False with errors when any file of the load was bad.
+    bool Take(SpriteBankLoad& load, std::vector<LoadError>& errors);
     // What the game can show: the sprites its scenes name (every scene of the build order
     // is read and checked first, with whatever the library read before) and `alsoNamed`
     // (what a front end draws by name). A file that no scene names costs nothing, so an
@@ -119,6 +125,29 @@ class SpriteBank {
     std::set<std::string> named_;
     mutable std::size_t namedSeen_ = 0;
     mutable bool holds_ = true;
+};
+
+// A decode of the bank spread over calls, for a front end that keeps each of its frames
+// short: a few files at a time, then SpriteBank::Take hands over the whole result. The
+// library must outlive it.
+class SpriteBankLoad {
+  public:
+    // Every sprite of the folders, or only the named ones (`only`, when given), in the
+    // palette variant.
+    SpriteBankLoad(const AssetLibrary& assets, std::string_view paletteVariant,
+                   const std::set<std::string>* only = nullptr);
+    ~SpriteBankLoad();
+    SpriteBankLoad(SpriteBankLoad&&) noexcept;
+    SpriteBankLoad& operator=(SpriteBankLoad&&) noexcept;
+
+    // Decodes up to `files` more sprite files (one at least); true once all are decoded.
+    bool Step(std::size_t files, std::vector<LoadError>& errors);
+    bool done() const;
+
+  private:
+    friend class SpriteBank;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace platform
