@@ -222,6 +222,38 @@ test("an idle menu draws only the frames whose picture changed, and a resize dra
   }
 });
 
+// A frame whose picture changed in one place draws only that part again over what the
+// canvas kept: what it shows is what a whole drawing of the same picture shows.
+test("the menu drawn part by part shows what it shows drawn whole", async () => {
+  const { context, page } = await launch();
+  try {
+    await heldMenu(page);
+    const stats = () => page.evaluate(() => window.fivelanes.frameStats());
+    const pixels = () => page.evaluate(() => document.getElementById("canvas").toDataURL());
+    const list = () => page.evaluate(() => JSON.stringify(window.fivelanes.draw().items));
+    let compared = 0, partly = 0;
+    for (let i = 0; i < 80 && (compared < 6 || partly < 6); i++) {
+      // Some frames of its animation, each drawn over the last...
+      await stats();
+      await step(page, 7);
+      partly += (await stats()).drawn;
+      const before = await list();
+      const kept = await pixels();
+      // ...then the next frame drawn whole: a resize clears the canvas.
+      await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+      await step(page, 1);
+      assert.equal((await stats()).drawn, 1);
+      if ((await list()) !== before) continue;
+      assert.ok((await pixels()) === kept, `the canvas drawn part by part differs from it drawn whole (${i})`);
+      compared += 1;
+    }
+    assert.ok(compared >= 6, "too few frames of the menu showed the picture of the frame before");
+    assert.ok(partly >= 6, `the menu's animation drew ${partly} frames part by part`);
+  } finally {
+    await context.close();
+  }
+});
+
 // The browser's online and offline events reach the game at once: the first frame after
 // each shows the menu's no-connection sign, or takes it away.
 test("the menu shows the network going and coming back at the next frame", async () => {

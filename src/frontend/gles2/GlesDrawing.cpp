@@ -151,19 +151,36 @@ void GlesDrawing::Upload(const platform::SpriteBank& sprites) {
 
 void GlesDrawing::Draw(const std::vector<platform::ExpandedQuad>& quads,
                        const platform::Color& clear, int width, int height,
-                       const platform::Letterbox& box) {
-    // The bars black, the canvas area in the scene's clear colour.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+                       const platform::Letterbox& box, const platform::CanvasRect* only) {
     const platform::CanvasRect area = box.viewport();
     const GLint vx = static_cast<GLint>(std::lround(area.x));
     const GLint vw = static_cast<GLint>(std::lround(area.w));
     const GLint vh = static_cast<GLint>(std::lround(area.h));
     const GLint vy = height - static_cast<GLint>(std::lround(area.y)) - vh; // GL counts up
+    GLint sx = vx, sy = vy, sw = vw, sh = vh;
+    if (only != nullptr) {
+        // The part in drawing buffer pixels, a pixel wider all round for rounding.
+        const float kx = area.w / platform::kCanvasWidth, ky = area.h / platform::kCanvasHeight;
+        const auto px = [](float v) { return static_cast<GLint>(std::floor(v)); };
+        const GLint left = px(area.x + only->x * kx) - 1;
+        const GLint right = px(std::ceil(area.x + (only->x + only->w) * kx)) + 1;
+        const GLint top = px(area.y + only->y * ky) - 1;
+        const GLint bottom = px(std::ceil(area.y + (only->y + only->h) * ky)) + 1;
+        sx = std::max(vx, left);
+        sw = std::min(vx + vw, right) - sx;
+        sy = std::max(vy, height - bottom);
+        sh = std::min(vy + vh, height - top) - sy;
+        if (only->w <= 0.0f || only->h <= 0.0f || sw <= 0 || sh <= 0) return;
+    } else {
+        // The bars black.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The canvas area (or its changed part) in the scene's clear colour.
     glViewport(vx, vy, vw, vh);
-    glScissor(vx, vy, vw, vh);
+    glScissor(sx, sy, sw, sh);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -25,9 +25,12 @@ class GlesDrawing {
     // Packs every frame of the bank into the atlas again when the bank changed.
     void Upload(const platform::SpriteBank& sprites);
     // Draws into the current context's drawing buffer of `width` x `height` pixels: black
-    // bars, the canvas area at `box` in the list's clear colour, the quads over it.
+    // bars, the canvas area at `box` in the list's clear colour, the quads over it. With
+    // `only` (canvas pixels), a buffer that kept its last picture has just that part of
+    // the canvas drawn again (a pixel's margin round it): the rest is as it was.
     void Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
-              int width, int height, const platform::Letterbox& box);
+              int width, int height, const platform::Letterbox& box,
+              const platform::CanvasRect* only = nullptr);
 
   private:
     struct Vertex {

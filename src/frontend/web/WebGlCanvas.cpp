@@ -44,9 +44,9 @@ const platform::Letterbox& WebGlCanvas::Resize() {
 }
 
 void WebGlCanvas::Draw(const std::vector<platform::ExpandedQuad>& quads,
-                       const platform::Color& clear) {
+                       const platform::Color& clear, const platform::CanvasRect* only) {
     emscripten_webgl_make_context_current(context_);
-    drawing_.Draw(quads, clear, width_, height_, box_);
+    drawing_.Draw(quads, clear, width_, height_, box_, only);
 }
 
 } // namespace web

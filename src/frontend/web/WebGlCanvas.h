@@ -32,7 +32,10 @@ class WebGlCanvas {
 
     // Packs every frame of the bank into the atlas again when the bank changed.
     void Upload(const platform::SpriteBank& sprites) { drawing_.Upload(sprites); }
-    void Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear);
+    // All of the canvas, or only the part `only` (canvas pixels): the drawing buffer keeps
+    // its pixels from one frame to the next.
+    void Draw(const std::vector<platform::ExpandedQuad>& quads, const platform::Color& clear,
+              const platform::CanvasRect* only = nullptr);
 
   private:
     gles2::GlesDrawing drawing_;

@@ -40,6 +40,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,7 @@ struct PageHost final : frontend::InputHost {
 // the WebGL canvas, and Web Audio, which pulls the mixer on the main thread.
 struct PageParts final : frontend::InputSource, frontend::Canvas, frontend::AudioDevice {
     web::WebGlCanvas canvas;
+    const frontend::FrameLoop* loop = nullptr;
     bool Poll() override {
         SamplePads();
         return true;
@@ -95,7 +97,9 @@ struct PageParts final : frontend::InputSource, frontend::Canvas, frontend::Audi
     void Present(const platform::DrawList& list, const std::vector<platform::ExpandedQuad>& quads,
                  const platform::SpriteBank& sprites) override {
         canvas.Upload(sprites);
-        canvas.Draw(quads, list.clear);
+        // Only the part that changed: a menu whose one animation moves paints that, not
+        // the whole screen again.
+        canvas.Draw(quads, list.clear, loop != nullptr ? &loop->shown().changedArea() : nullptr);
     }
 };
 
@@ -107,8 +111,19 @@ struct WebApp {
     std::unique_ptr<platform::Mixer> mixer;
     // In front of the mixer: the songs are made after the first frame.
     std::unique_ptr<frontend::LateSongs> songs;
-    // Only the first scene's sprites are decoded until the frame after the first.
+    // Only the first scene's sprites are decoded until the rest, a few a frame after the
+    // first frame (`spriteLoad`), are all decoded.
     bool spritesPartial = false;
+    std::unique_ptr<platform::SpriteBankLoad> spriteLoad;
+    std::vector<platform::LoadError> spriteErrors; // of the load under way
+    // The scenes of the build read ahead, one a frame once the rest is done, so that a
+    // change of scene only builds.
+    std::vector<std::string> scenesAhead;
+    std::string firstScene;
+    // The start, a step a task (Start), so that no task of it keeps a tap waiting long.
+    int startStep = 0;
+    // The page's "turn your phone" screen covers the canvas: frames run, nothing is drawn.
+    bool covered = false;
     PageParts page;
     platform::WebStoreFiles files; // the page's own items, beside the store
     frontend::FrontendSettings settings;
@@ -174,6 +189,8 @@ void SaveSettings() {
 // those sprites (the first picture's); the others follow in a later frame.
 void LoadSprites(const std::set<std::string>* only = nullptr) {
     app->spritesPartial = only != nullptr;
+    app->spriteLoad.reset();
+    app->spriteErrors.clear();
     auto load = [only](const std::string& palette, std::vector<platform::LoadError>& errors) {
         return only != nullptr ? app->sprites.LoadOnly(engine().assets(), palette, *only, errors)
                                : app->sprites.Load(engine().assets(), palette, errors);
@@ -361,17 +378,56 @@ void SamplePads() {
     }
 }
 
-// What the start left for after the first frame, a piece a frame: the songs the first
-// scene plays (with every held call to the mixer), then every sprite. The splash shows
-// long enough for all of it before the next scene. Other songs are made as they are
-// played, and forgotten once nothing plays them.
+// The sprites the first scene did not need, decoded a few a frame and taken whole; a
+// palette that cannot be used gives the normal one, as LoadSprites does.
+void DecodeSomeSprites(double until) {
+    if (app->spriteLoad == nullptr)
+        app->spriteLoad =
+            std::make_unique<platform::SpriteBankLoad>(engine().assets(), app->settings.palette);
+    while (!app->spriteLoad->done() && emscripten_get_now() < until)
+        app->spriteLoad->Step(1, app->spriteErrors);
+    if (!app->spriteLoad->done()) return;
+    std::vector<platform::LoadError> errors;
+    errors.swap(app->spriteErrors);
+    if (app->sprites.Take(*app->spriteLoad, errors)) {
+        app->spriteLoad.reset();
+        app->spritesPartial = false;
+        return;
+    }
+    if (!app->settings.palette.empty()) {
+        LoadSprites(); // warns, and decodes the normal colours
+        return;
+    }
+    app->spriteLoad.reset();
+    app->spritesPartial = false;
+    for (const auto& e : errors)
+        Warn(e.message);
+}
+
+// What the start left for after the first frame, in pieces of about kLaterMs a frame:
+// every sound and the songs the first scene plays (the held calls to the mixer go with
+// them), every sprite, then the build's scenes read ahead. The splash shows long enough
+// for all of it; should its scene end first, what is left is done at once. Other songs
+// are made as they are played, and forgotten once nothing plays them.
+constexpr double kLaterMs = 6.0;
+constexpr std::size_t kSongPiece = 4800; // samples: a tenth of a second of sound
+
 void LaterWork() {
     if (!app->firstDrawn) return;
     std::vector<platform::LoadError> errors;
-    if (!app->songs->open())
-        app->songs->Open(errors);
-    else if (app->spritesPartial)
-        LoadSprites();
+    const double budget = emscripten_get_now() + kLaterMs;
+    const bool hurry = engine().sceneName() != app->firstScene;
+    const double until = hurry ? std::numeric_limits<double>::infinity() : budget;
+    while (!app->songs->open() && emscripten_get_now() < until)
+        app->songs->OpenSome(kSongPiece, errors);
+    if (app->songs->open() && app->spritesPartial) DecodeSomeSprites(until);
+    // One scene a frame at most: the reading of one cannot be cut.
+    if (app->songs->open() && !app->spritesPartial && !app->scenesAhead.empty() &&
+        emscripten_get_now() < budget) {
+        std::vector<platform::LoadError> ignored; // its load reports them again
+        engine().assets().Scene(app->scenesAhead.back(), ignored);
+        app->scenesAhead.pop_back();
+    }
     app->songs->EndFrame(*app->mixer, errors);
     for (const auto& e : errors)
         Warn(e.message);
@@ -399,7 +455,12 @@ void RunFrame(double dt) {
     LaterWork();
     const double start = emscripten_get_now();
     platform::Engine& eng = engine();
-    if (app->loop->Frame(dt) == frontend::FrameLoop::Result::Quit) {
+    if (app->covered) {
+        // Nothing of the canvas shows: the game's frame only.
+        app->page.Poll();
+        app->loop->Step(dt);
+        if (eng.quitRequested()) eng.store().Save();
+    } else if (app->loop->Frame(dt) == frontend::FrameLoop::Result::Quit) {
         eng.store().Save();
         app->loop->Draw();
     }
@@ -474,7 +535,7 @@ EMSCRIPTEN_KEEPALIVE void fivelanes_hold(int held) {
 
 // Runs `frames` frames of `dt` seconds each, drawing every one.
 EMSCRIPTEN_KEEPALIVE void fivelanes_step(int frames, double dt) {
-    if (app == nullptr) return;
+    if (app == nullptr || !app->firstDrawn) return;
     for (int i = 0; i < frames; ++i)
         RunFrame(dt);
 }
@@ -525,10 +586,14 @@ EMSCRIPTEN_KEEPALIVE const char* fivelanes_frontend() {
 // The phone turned: upright, the page shows its "turn your phone" screen and a run in
 // progress pauses, as when the page goes away; turned back, the game comes back paused.
 EMSCRIPTEN_KEEPALIVE void fivelanes_page_turned(int upright) {
-    if (upright != 0)
+    if (app == nullptr) return;
+    app->covered = upright != 0;
+    if (upright != 0) {
         GoAway();
-    else
+    } else {
         ComeBack();
+        if (app->loop) app->loop->InvalidatePicture(); // what the canvas shows is old
+    }
 }
 
 // The page is being left (pagehide): save now, the tab may be gone in a moment.
@@ -537,6 +602,110 @@ EMSCRIPTEN_KEEPALIVE void fivelanes_page_hidden() {
 }
 
 } // extern "C"
+
+namespace {
+
+// clang-format off
+EM_JS(int, fl_upright, (), {
+    return window.fivelanes && window.fivelanes.upright && window.fivelanes.upright() ? 1 : 0;
+});
+// clang-format on
+
+// The start after main, a step a task: between two, the browser paints and answers a
+// tap, and no one task holds the page for long.
+void Start(void*) {
+    platform::Engine& eng = engine();
+    std::vector<platform::LoadError> errors;
+    switch (app->startStep++) {
+    case 0:
+        // The clips' places now, the sounds and songs after the first frame (LaterWork).
+        app->mixer = std::make_unique<platform::Mixer>(app->sounds);
+        app->mixer->SetMuted(app->settings.mute);
+        app->songs = std::make_unique<frontend::LateSongs>(app->sounds, *app->mixer);
+        app->songs->Load(eng.assets());
+        eng.SetAudioOutput(app->songs.get());
+        Mark("fivelanes-sounds");
+        break;
+    case 1: {
+        // The first scene read (its load reports what is wrong with it), the others later.
+        const std::vector<std::string>& scenes = eng.assets().BuildScenes(&errors);
+        if (!scenes.empty()) {
+            app->firstScene = scenes.front();
+            std::vector<platform::LoadError> again;
+            eng.assets().Scene(app->firstScene, again);
+            app->scenesAhead.assign(scenes.rbegin(), scenes.rend() - 1);
+        }
+        Mark("fivelanes-read");
+        break;
+    }
+    case 2: {
+        // The splash, the first scene of the build.
+        eng.LoadSceneNow(0, &errors); // what went wrong is in `errors`
+        Mark("fivelanes-scene");
+        // The sprites the splash names (its load checked them), the rest after the first
+        // frame.
+        const std::set<std::string> firstSprites = eng.assets().NamedSprites();
+        app->spriteLoad = std::make_unique<platform::SpriteBankLoad>(
+            eng.assets(), app->settings.palette, &firstSprites);
+        break;
+    }
+    case 3: {
+        const double until = emscripten_get_now() + kLaterMs;
+        while (!app->spriteLoad->done() && emscripten_get_now() < until)
+            app->spriteLoad->Step(1, app->spriteErrors);
+        if (!app->spriteLoad->done()) {
+            app->startStep = 3; // more of them in the next task
+            break;
+        }
+        errors.swap(app->spriteErrors);
+        if (app->sprites.Take(*app->spriteLoad, errors)) {
+            app->spriteLoad.reset();
+            app->spritesPartial = true;
+            errors.clear();
+        } else {
+            const std::set<std::string> firstSprites = eng.assets().NamedSprites();
+            LoadSprites(&firstSprites); // warns, and falls back to the normal palette
+            errors.clear();
+        }
+        Mark("fivelanes-sprites");
+        break;
+    }
+    case 4:
+        if (!app->page.canvas.Create(kCanvas)) {
+            Warn("this browser has no WebGL");
+            return;
+        }
+        app->page.canvas.SetIntegerScale(app->settings.integerScale);
+
+        emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+        emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+        emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+        emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+        emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
+        Mark("fivelanes-canvas");
+        break;
+    default:
+        // A phone held upright shows its "turn your phone" screen over the canvas.
+        app->covered = fl_upright() != 0;
+        // The first frame at once rather than at the next animation frame; the page's
+        // clock runs the next ones.
+        RunFrame(1.0 / 60.0);
+        emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+        return;
+    }
+    for (const auto& e : errors)
+        Warn(e.message);
+    emscripten_async_call(Start, nullptr, 0);
+}
+
+} // namespace
 
 int main() {
     Mark("fivelanes-main");
@@ -565,6 +734,7 @@ int main() {
         }});
     app->router = std::make_unique<frontend::InputRouter>(frontend::RoutingParts{
         eng, app->input, app->settings, &app->options, app->ads, app->host, false});
+    app->page.loop = app->loop.get();
     eng.ui().SetAdOverlay(app->ads);
     eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
     // A page cannot close itself: scenes hide what would quit.
@@ -586,50 +756,7 @@ int main() {
             }
             app->replayScene = run.scene;
         });
-
     Mark("fivelanes-boot");
-    // The clips' places now, the sounds and songs after the first frame (LaterWork).
-    std::vector<platform::LoadError> errors;
-    app->mixer = std::make_unique<platform::Mixer>(app->sounds);
-    app->mixer->SetMuted(app->settings.mute);
-    app->songs = std::make_unique<frontend::LateSongs>(app->sounds, *app->mixer);
-    app->songs->Load(eng.assets());
-    eng.SetAudioOutput(app->songs.get());
-    Mark("fivelanes-sounds");
-
-    // The splash, the first scene of the build.
-    eng.LoadSceneNow(0, &errors); // what went wrong is in `errors`
-    for (const auto& e : errors)
-        Warn(e.message);
-    Mark("fivelanes-scene");
-
-    // The sprites the splash names (its load checked them), the rest after the first frame.
-    const std::set<std::string> firstSprites = eng.assets().NamedSprites();
-    LoadSprites(&firstSprites);
-    Mark("fivelanes-sprites");
-
-    if (!app->page.canvas.Create(kCanvas)) {
-        Warn("this browser has no WebGL");
-        return 1;
-    }
-    app->page.canvas.SetIntegerScale(app->settings.integerScale);
-
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
-
-    // The first frame at once rather than at the next animation frame; the page's clock
-    // runs the next ones.
-    RunFrame(1.0 / 60.0);
-    emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+    emscripten_async_call(Start, nullptr, 0);
     return 0;
 }
