@@ -227,6 +227,14 @@ int main(int argc, char** argv) {
     app.add_option("--db", db, "sqlite:PATH or postgresql://... (an empty database)")->required();
     app.add_option("--cores", cores, "CPUs the server may use (taskset list; default 0,1)");
     app.add_option("--workers", workers, "The server's verifiers (default 2)");
+    int niceness = 0;
+    bool realtime = false;
+    app.add_flag("--realtime", realtime,
+                 "Run the server under the round-robin real-time policy (as root): its two "
+                 "cores are its own, as on a machine of its own, but for the kernel's 5 %");
+    app.add_option("--nice", niceness,
+                   "The server's niceness (default 0; below 0, as root, its two cores are "
+                   "nearly its own on a machine busy with other work)");
     app.add_option("--throughput-runs", throughputRuns, "Runs sent back to back (default 600)");
     app.add_option("--latency-runs", latencyRuns, "Runs sent at --rate (default 1000)");
     app.add_option("--clients", clients, "Concurrent clients (default 200)");
@@ -297,6 +305,9 @@ int main(int argc, char** argv) {
         cpuMs = (CpuSeconds() - c0) * 1000.0 / n;
     }
 
+    std::vector<std::string> prefix;
+    if (niceness != 0) prefix = {"nice", "-n", std::to_string(niceness)};
+    if (realtime) prefix = {"chrt", "--rr", "1"};
     std::vector<std::string> args{"taskset",   "-c",
                                   cores,       serverExe,
                                   "--db",      db,
@@ -307,6 +318,7 @@ int main(int argc, char** argv) {
                                   "0",         "--read-limit",
                                   "0",         "--queue",
                                   "100000"};
+    args.insert(args.begin(), prefix.begin(), prefix.end());
     Server s = StartServer(args, tmp / "server.log");
     if (s.port <= 0) {
         std::cerr << "the server did not start (see " << (tmp / "server.log") << ")\n";
@@ -357,8 +369,10 @@ int main(int argc, char** argv) {
     std::printf("| server CPU a board read | - | %.3f ms |\n",
                 (cpu3 - cpu2) * 1000.0 /
                     static_cast<double>(std::max<std::size_t>(1, reads.ms.size())));
-    std::printf("\nload average (1, 5, 15 min) before: %s, after: %s\n", loadBefore.c_str(),
-                loadAfter.c_str());
+    std::printf("\nload average (1, 5, 15 min) before: %s, after: %s; server %s\n",
+                loadBefore.c_str(), loadAfter.c_str(),
+                realtime ? "real-time (round robin)"
+                         : ("niceness " + std::to_string(niceness)).c_str());
     if (!through.firstFailure.empty())
         std::cerr << "first failure: " << through.firstFailure << "\n";
     if (!latency.firstFailure.empty())
