@@ -2,7 +2,10 @@
 
 #include "os/posix/AtomicFile.h"
 
+// Calls go through the table below, not the header's type-checking macros.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -60,9 +63,50 @@ size_t Collect(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened when the first client starts, not linked: every start of the game
+// would otherwise load it and the two dozen libraries under it (TLS, Kerberos, LDAP, SSH)
+// for boards that most players never name, a few megabytes of memory and a good part of
+// the time before the first picture.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    std::string error; // empty once every call was found and the library set up
+};
+
+template <typename F> void Find(void* library, const char* name, F& to, std::string& error) {
+    to = reinterpret_cast<F>(dlsym(library, name));
+    if (to == nullptr && error.empty()) error = std::string("libcurl has no ") + name;
+}
+
+const Curl& TheCurl() {
+    static const Curl api = [] {
+        Curl c;
+        // Kept open for the process: the clients' threads use it to the end.
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            c.error = std::string("cannot load libcurl: ") + (why != nullptr ? why : "?");
+            return c;
+        }
+        Find(library, "curl_global_init", c.global_init, c.error);
+        Find(library, "curl_easy_init", c.easy_init, c.error);
+        Find(library, "curl_easy_setopt", c.easy_setopt, c.error);
+        Find(library, "curl_easy_perform", c.easy_perform, c.error);
+        Find(library, "curl_easy_getinfo", c.easy_getinfo, c.error);
+        Find(library, "curl_easy_cleanup", c.easy_cleanup, c.error);
+        Find(library, "curl_slist_append", c.slist_append, c.error);
+        Find(library, "curl_slist_free_all", c.slist_free_all, c.error);
+        if (c.error.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            c.error = "libcurl could not start";
+        return c;
+    }();
+    return api;
 }
 
 } // namespace
@@ -92,7 +136,8 @@ PlayerIdentity LoadOrMakeIdentity(const fs::path& folder,
 
 BoardsClient::BoardsClient(Options options, std::function<void(const std::string&)> warn)
     : options_(std::move(options)), warn_(std::move(warn)) {
-    GlobalInit();
+    if (const std::string& error = TheCurl().error; !error.empty() && warn_)
+        warn_(error + ": runs wait in the outbox");
     while (!options_.server.empty() && options_.server.back() == '/')
         options_.server.pop_back();
     identity_ = LoadOrMakeIdentity(options_.folder, warn_);
@@ -266,27 +311,29 @@ Answer BoardsClient::Get(const std::string& path) const {
 
 Answer BoardsClient::Perform(const std::string& path, const std::string* body) const {
     Answer a;
-    CURL* curl = curl_easy_init();
+    const Curl& api = TheCurl();
+    if (!api.error.empty()) return a;
+    CURL* curl = api.easy_init();
     if (curl == nullptr) return a;
     const std::string url = options_.server + path;
     curl_slist* headers = nullptr;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (body != nullptr) {
-        headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        headers = api.slist_append(nullptr, "Content-Type: application/json");
+        api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        api.easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+        api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options_.timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options_.timeout.count()));
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // Quitting does not wait for a slow server: the transfer stops and the run stays.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    api.easy_setopt(
         curl, CURLOPT_XFERINFOFUNCTION,
         +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
             auto* c = static_cast<const BoardsClient*>(self);
@@ -294,15 +341,15 @@ Answer BoardsClient::Perform(const std::string& path, const std::string* body) c
             return c->stop_ ? 1 : 0;
         });
     a.body.reserve(512);
-    if (curl_easy_perform(curl) == CURLE_OK) {
+    if (api.easy_perform(curl) == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         a.status = static_cast<int>(status);
     } else {
         a.body.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.slist_free_all(headers);
+    api.easy_cleanup(curl);
     return a;
 }
 
