@@ -151,9 +151,10 @@ class Desktop final : frontend::InputSource,
     // A scene outside the build order named sprites the bank lacks: decoded now.
     void RefreshSprites();
     // What the start leaves for after the first frame, a piece a frame, as the page does:
-    // the songs the first scene plays, then every sprite and the window's icon, then the
-    // pads.
+    // the sound device, the sounds and the songs the first scene plays, then every sprite
+    // and the window's icon, then the pads.
     void LaterWork();
+    void StartAudio();
     void StartPads();
     // After every engine frame: the songs that nothing plays any more go.
     void AfterEngineFrame();
@@ -198,6 +199,7 @@ class Desktop final : frontend::InputSource,
     bool closed_ = false;
     bool spritesPartial_ = false;
     bool padsStarted_ = false;
+    bool audioStarted_ = false;
     fs::path debugDump_;
     static constexpr std::size_t kMaxLogBytes = 4u << 20;
     std::ofstream log_;
@@ -255,9 +257,20 @@ void Desktop::StartPads() {
         Warn(std::string("no game controllers: ") + SDL_GetError());
 }
 
+void Desktop::StartAudio() {
+    audioStarted_ = true;
+    std::string error;
+    if (options_.mute)
+        Warn("--mute: playing without sound");
+    else if (!audio_->Open(error))
+        Warn(error + "; playing without sound");
+}
+
 void Desktop::LaterWork() {
     std::vector<platform::LoadError> errors;
-    if (!songs_->open()) {
+    if (!audioStarted_) {
+        StartAudio();
+    } else if (!songs_->open()) {
         SdlAudio::Guard lock(*audio_);
         songs_->Open(errors);
     } else if (spritesPartial_) {
@@ -372,11 +385,10 @@ bool Desktop::Start() {
     engine_.SetAudioOutput(songs_.get());
     audio_ = std::make_unique<SdlAudio>(*mixer_);
     audio_->SetScripted(scripted);
-    if (options_.mute) {
-        Warn("--mute: playing without sound");
-    } else if (!audio_->Open(error)) {
-        Warn(error + "; playing without sound");
-    }
+    // A window of play opens its sound device after its first picture (the sound
+    // servers' and ALSA's set-up is a good part of a start; nothing plays before it
+    // anyway); a script's window at once, its sound follows its frames.
+    if (scripted) StartAudio();
     input_.SetSettings(&settings_);
     engine_.SetReduceMotion(settings_.reduceMotion);
     // The banner strip keeps presses off the buttons beneath it.
