@@ -89,8 +89,11 @@ void WorldBoardView::Write() {
     Put(localBest, shown_ == 0
                        ? std::string("-")
                        : platform::FormatInt(engine().store().GetInt(keys::MaxScoreKey(shown_))));
-    Put(playerRank,
-        page.playerRank > 0 ? "#" + platform::FormatInt(page.playerRank) : std::string("-"));
+    // Appended, not `"#" + FormatInt(...)`: g++ 12 at -O3 warns falsely of overlapping
+    // copies inside the inlined insert of that concatenation.
+    Put(playerRank, page.playerRank > 0
+                        ? std::string("#").append(platform::FormatInt(page.playerRank))
+                        : std::string("-"));
 }
 
 void WorldBoardView::Register(platform::Registry& registry) {
