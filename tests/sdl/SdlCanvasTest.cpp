@@ -79,6 +79,11 @@ class CanvasPixels : public ::testing::Test {
 // or inside an atlas page shows as pixels of the wrong texel.
 const Case kCases[] = {
     {"a sky one texel wide, past all four edges", "bg_menu_sky", {-16, -144, 1312, 1008}},
+    {"a sky flipped up, past the top at a quarter of a texel",
+     "bg_lava_sky",
+     {-29, -19, 1338, 1008},
+     false,
+     true},
     {"far hills past the left edge at a third of a texel", "bg_lava_far", {-418, 462, 480, 168}},
     {"the same flipped across", "bg_lava_far", {-418, 462, 480, 168}, true},
     {"near hills past the right and bottom edges, flipped up",
@@ -142,6 +147,15 @@ TEST_F(CanvasPixels, QuadsPastTheEdgesScaledAndFlippedShowTheirTexels) {
         SCOPED_TRACE(c.what);
         int checked = 0;
         EXPECT_EQ(WrongPixels(QuadOf(c), checked), 0) << "of " << checked << " pixels";
+        // An opaque sheet (a sky) is drawn in pieces that stay on the canvas, never scaled
+        // whole into a temporary picture as large as the quad.
+        if (canvas->batches().size() == 1 && canvas->batches()[0].opaque)
+            for (const SDL_Vertex& v : canvas->vertices()) {
+                EXPECT_GE(v.position.x, 0.0f);
+                EXPECT_LE(v.position.x, 1280.0f);
+                EXPECT_GE(v.position.y, 0.0f);
+                EXPECT_LE(v.position.y, 720.0f);
+            }
     }
 }
 

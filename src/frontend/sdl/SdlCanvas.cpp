@@ -275,6 +275,52 @@ bool SdlCanvas::SyncAtlas(const platform::SpriteBank& sprites, std::string& erro
     return true;
 }
 
+namespace {
+
+// A piece of one axis of a quad: window pixels [d0, d1) showing the texels [t0, t1),
+// counted in drawing order (left to right, top to bottom).
+struct Span {
+    float d0, d1;
+    int t0, t1;
+};
+
+// The pieces of the axis [d0, d1) of `n` texels that show in [lo, hi) (at most three):
+// the whole texels inside, where the whole quad has them, and on each cut side the one
+// texel the edge cuts, stretched over what shows of it (one texel samples the same
+// pixels however it is stretched). Nothing then reaches past the edge, where SDL's
+// software renderer would scale the quad whole into a temporary picture first (a sky:
+// five megabytes made, cleared and copied for every frame), or clip it with its sampling
+// shifted.
+int CutAxis(float d0, float d1, int n, float lo, float hi, Span* out) {
+    const float a = std::max(d0, lo), b = std::min(d1, hi);
+    if (!(a < b) || n <= 0) return 0;
+    if (a == d0 && b == d1) {
+        out[0] = {d0, d1, 0, n};
+        return 1;
+    }
+    const float texel = (d1 - d0) / static_cast<float>(n);
+    // A cut within a thousandth of a texel of its edge is on it.
+    constexpr float kSlack = 1e-3f;
+    const int first = std::clamp(static_cast<int>(std::ceil((a - d0) / texel - kSlack)), 0,
+                                 n); // starts at a or after
+    const int last = std::clamp(static_cast<int>(std::floor((b - d0) / texel + kSlack)), 0,
+                                n); // ends at b or before
+    if (first > last) {             // what shows lies within one texel
+        out[0] = {a, b, last, last + 1};
+        return 1;
+    }
+    // The cut sides' texel edges on whole pixels, so that pieces meet without a gap.
+    const float pa = a == d0 ? d0 : std::round(d0 + static_cast<float>(first) * texel);
+    const float pb = b == d1 ? d1 : std::round(d0 + static_cast<float>(last) * texel);
+    int count = 0;
+    if (first > 0 && a < pa) out[count++] = {a, pa, first - 1, first};
+    if (first < last && pa < pb) out[count++] = {pa, pb, first, last};
+    if (last < n && pb < b) out[count++] = {pb, b, last, last + 1};
+    return count;
+}
+
+} // namespace
+
 void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, float x, float y,
                               float scale) {
     vertices_.clear();
@@ -320,6 +366,14 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
         if (batches_.empty() || batches_.back().page != slot.page ||
             batches_.back().opaque != opaque)
             batches_.push_back({slot.page, static_cast<int>(indices_.size()), 0, opaque});
+        if (opaque && (x0 < left || y0 < top || x1 > right || y1 > bottom)) {
+            // Copied, not blended: cut at the edges into pieces SDL scales straight into the
+            // window (a blended piece would take its slow path that scales and blends at
+            // once; the temporary picture is cheaper there).
+            AddCut(q, slot, page, c, x0, y0, x1, y1, std::round(left), std::round(top),
+                   std::round(right), std::round(bottom));
+            continue;
+        }
         const int base = static_cast<int>(vertices_.size());
         vertices_.push_back({{x0, y0}, c, {u0, v0}});
         vertices_.push_back({{x1, y0}, c, {u1, v0}});
@@ -328,6 +382,39 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
         for (int k : {0, 1, 2, 0, 2, 3})
             indices_.push_back(base + k);
         batches_.back().count += 6;
+    }
+}
+
+void SdlCanvas::AddCut(const platform::ExpandedQuad& q, const Slot& slot, const Page& page,
+                       const SDL_Color& c, float x0, float y0, float x1, float y1, float left,
+                       float top, float right, float bottom) {
+    Span across[3], down[3];
+    const int columns = CutAxis(x0, x1, q.src.w, left, right, across);
+    const int rows = CutAxis(y0, y1, q.src.h, top, bottom, down);
+    const float iw = 1.0f / static_cast<float>(page.width);
+    const float ih = 1.0f / static_cast<float>(page.height);
+    for (int r = 0; r < rows; ++r) {
+        const Span& v = down[r];
+        // Texels in drawing order, back to the sheet's rows when it is flipped.
+        const int ta = q.flipY ? q.src.h - v.t1 : v.t0, tb = q.flipY ? q.src.h - v.t0 : v.t1;
+        float v0 = static_cast<float>(slot.y + q.src.y + ta) * ih;
+        float v1 = static_cast<float>(slot.y + q.src.y + tb) * ih;
+        if (q.flipY) std::swap(v0, v1);
+        for (int col = 0; col < columns; ++col) {
+            const Span& u = across[col];
+            const int sa = q.flipX ? q.src.w - u.t1 : u.t0, sb = q.flipX ? q.src.w - u.t0 : u.t1;
+            float u0 = static_cast<float>(slot.x + q.src.x + sa) * iw;
+            float u1 = static_cast<float>(slot.x + q.src.x + sb) * iw;
+            if (q.flipX) std::swap(u0, u1);
+            const int base = static_cast<int>(vertices_.size());
+            vertices_.push_back({{u.d0, v.d0}, c, {u0, v0}});
+            vertices_.push_back({{u.d1, v.d0}, c, {u1, v0}});
+            vertices_.push_back({{u.d1, v.d1}, c, {u1, v1}});
+            vertices_.push_back({{u.d0, v.d1}, c, {u0, v1}});
+            for (int k : {0, 1, 2, 0, 2, 3})
+                indices_.push_back(base + k);
+            batches_.back().count += 6;
+        }
     }
 }
 

@@ -93,6 +93,10 @@ class SdlCanvas {
         bool opaque = false; // every texel of the frame
     };
     void DestroyAtlas();
+    // An opaque quad past the drawing area's edges, in pieces within it.
+    void AddCut(const platform::ExpandedQuad& q, const Slot& slot, const Page& page,
+                const SDL_Color& c, float x0, float y0, float x1, float y1, float left, float top,
+                float right, float bottom);
     void DrawBatches();
 
     SDL_Renderer* renderer_ = nullptr;
