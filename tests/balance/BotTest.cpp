@@ -65,9 +65,13 @@ double MedianTime(const balance::BalanceOptions& o, int level, int runs) {
 
 // A better player lives longer: the median run does not fall as the skill rises, over a
 // grid dense where a decision made every few frames once beat against the swipe's frames
-// (0.93-0.99 played as 0.65-0.7 did).
+// (0.93-0.99 played as 0.65-0.7 did). Played on a Level9 of sparse, quick waves (its
+// scene as it shipped before the levels were tuned, in the fixture folder), where the
+// reaction and the slips decide how long a run lasts; the shipped levels' close waves end
+// most runs above a skill of about 0.8 where no dodge gets through, alike at every skill.
 TEST(Bot, TheMedianRunDoesNotFallAsTheSkillRises) {
     auto o = Options();
+    o.assets = {fs::path(FIVELANES_TEST_DIR) / "fixtures" / "skill-decides"};
     o.maxSeconds = 300; // the best runs are cut off alike
     double last = 0.0, lastSkill = 0.0;
     for (const double skill : {0.3, 0.5, 0.7, 0.85, 0.9, 0.93, 0.96, 0.99}) {
@@ -114,6 +118,50 @@ TEST(Bot, ItSeesAHazardOnlyOnceItIsOnScreen) {
     const double inView = (start - 0.3f - edge) / kSpeed;
     EXPECT_GE(firstSwipe, inView + skill.reaction - 1.0 / 60);
     EXPECT_LT(firstSwipe, inView + skill.reaction + 0.2);
+}
+
+// A hazard still most of a second off in its lane is one it has time to dodge later; a
+// hazard passing the lane next to it is a hit it is sure to take by crossing now. In the
+// bottom lane with both, the bot waits for the passing one to go by and only then moves
+// up, well before the far one arrives.
+TEST(Bot, ItDoesNotCrossIntoAPassingHazardToDodgeAFarOne) {
+    frontend::BootOptions boot;
+    boot.builtInAssets = FIVELANES_ASSETS_DIR;
+    frontend::GameSession session(boot);
+    platform::Engine& engine = session.engine();
+    platform::GameObject& camera = engine.CreateObject("Camera");
+    camera.SetTag("MainCamera");
+    engine.AddComponent<platform::Camera>(camera).size = 1.2f;
+    platform::GameObject& player = engine.CreateObject("Player");
+    player.SetTag("Player");
+    player.SetPosition({-1.5f, -1.0f, 0.0f}); // the bottom lane
+    platform::GameObject& far = engine.CreateObject("Far");
+    far.SetTag("Enemy");
+    platform::GameObject& passing = engine.CreateObject("Passing");
+    passing.SetTag("Enemy");
+    constexpr float kSpeed = 3.0f;
+    // Where a hazard begins to touch the character: its middle this far right of it.
+    constexpr float kTouching = -1.5f + 0.45f;
+    // At the start the far one is 0.8 s from the character's lane's hit, the passing one
+    // touches the lane above in 0.1 s and is gone from it 0.3 s later.
+    const float farStart = kTouching + kSpeed * 0.8f;
+    const float passingStart = kTouching + kSpeed * 0.1f;
+
+    balance::Bot bot(balance::BotSkill::FromLevel(1.0), 5);
+    double firstSwipe = -1.0;
+    for (int frame = 0; frame < 60 && firstSwipe < 0; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        far.SetPosition({farStart - kSpeed * t, -1.0f, 0.0f});
+        passing.SetPosition({passingStart - kSpeed * t, -0.5f, 0.0f});
+        bot.BeforeFrame(engine, 1.0 / 60);
+        if (bot.swipes() > 0) firstSwipe = t;
+        engine.Frame(1.0 / 60);
+    }
+    ASSERT_GE(firstSwipe, 0.0) << "it never dodged the far hazard";
+    // The passing hazard covers the lane above until 0.4 s; a swipe then still overlaps
+    // it for the tenth of a second the character takes to leave its lane.
+    EXPECT_GE(firstSwipe, 0.3) << "it swiped into the passing hazard";
+    EXPECT_LT(firstSwipe, 0.7) << "it left the far one too late";
 }
 
 // With its powers the bot takes the revive's extra heart at its last heart (the rewarded

@@ -293,10 +293,16 @@ int Bot::Decide(int current, const Sight& now, const Sight* before) {
         else
             coins[lane].push_back(t0);
     }
+    // What a hit on the way costs: as much as one in the lane it aims for at the same
+    // moment. A flat price would let a hazard still a second off in the lane it stands
+    // in (a hit it has time to dodge later) outweigh one it is sure to take by crossing
+    // now, and a player who sees further ahead would cross into hazards more often.
     auto hit = [&](int lane, double from, double to) {
+        double cost = 0.0;
         for (const Span& d : danger[lane + kOuterLane])
-            if (Overlaps(from, to, d.from, d.to)) return true;
-        return false;
+            if (Overlaps(from, to, d.from, d.to))
+                cost = std::max(cost, 1000.0 / (1.0 + std::max(from, d.from)));
+        return cost;
     };
 
     int best = current;
@@ -307,10 +313,9 @@ int Bot::Decide(int current, const Sight& now, const Sight* before) {
         double cost = steps * 0.6 + std::abs(target) * 0.05;
         // The lanes on the way are crossed one after another: the character overlaps a
         // lane from a little after it starts towards it until a little after it leaves it.
-        if (steps > 0 && hit(current, 0.0, kLeave)) cost += 500.0;
+        if (steps > 0) cost += hit(current, 0.0, kLeave);
         for (int k = 1; k < steps; ++k)
-            if (hit(current + dir * k, (k - 1) * kMoveTime + kEnter, k * kMoveTime + kLeave))
-                cost += 500.0;
+            cost += hit(current + dir * k, (k - 1) * kMoveTime + kEnter, k * kMoveTime + kLeave);
         const double arrive = steps > 0 ? (steps - 1) * kMoveTime + kEnter : 0.0;
         for (const Span& d : danger[target + kOuterLane])
             if (d.to > arrive) cost += 1000.0 / (1.0 + std::max(0.0, d.from));
