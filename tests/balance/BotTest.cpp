@@ -65,10 +65,10 @@ double MedianTime(const balance::BalanceOptions& o, int level, int runs) {
 
 // A better player lives longer: the median run does not fall as the skill rises, over a
 // grid dense where a decision made every few frames once beat against the swipe's frames
-// (0.93-0.99 played as 0.65-0.7 did). Played on a Level9 of sparse, quick waves (its
-// scene as it shipped before the levels were tuned, in the fixture folder), where the
-// reaction and the slips decide how long a run lasts; the shipped levels' close waves end
-// most runs above a skill of about 0.8 where no dodge gets through, alike at every skill.
+// (0.93-0.99 played as 0.65-0.7 did). Played on a Level9 of sparse, quick waves (a copy
+// of its scene in the fixture folder), where the reaction and the slips decide how long a
+// run lasts; on a level of close waves most runs above a skill of about 0.8 end where no
+// dodge gets through, alike at every skill, and the grid would measure only noise there.
 TEST(Bot, TheMedianRunDoesNotFallAsTheSkillRises) {
     auto o = Options();
     o.assets = {fs::path(FIVELANES_TEST_DIR) / "fixtures" / "skill-decides"};
