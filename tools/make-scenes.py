@@ -913,7 +913,7 @@ def confirm_page():
 # never shown, so the menu is as it always was.
 WORLD_PAGE = 5
 WORLD_ROWS = 10
-WORLD_ROW_TOP, WORLD_ROW_PITCH = 476, 36
+WORLD_ROW_TOP, WORLD_ROW_PITCH = 448, 32
 
 
 def world_button():
@@ -953,16 +953,19 @@ def world_page():
                       align="left", color=CREAM),
                 label("Rank", "-", [0, 0], [HALF_LEFT + 164, 280], (120, 48), align="right",
                       id="worldPlayerRank"),
-                label("Status", "", [0, 0], [HALF_RIGHT, 300], (560, 48), id="worldStatus",
-                      font=FINE, color=CREAM)] + rows, id="worldBoard")
+                ] + rows, id="worldBoard")
     daily = button("Daily", "button_buy", [0, 0], [HALF_LEFT, 184],
                    [CLICK, ("#daily", "DailyChallengeEntry.Play")], caption="Daily: waiting",
                    size=(480, 96), id="daily", icon="play")
     daily["components"].append(comp("DailyChallengeEntry", caption="#dailyCaption",
                                     button="#daily"))
     daily["children"][-1]["id"] = "dailyCaption"
-    return obj("World", children=half_frame("Mine", HALF_LEFT, "World boards") +
-               half_frame("Top", HALF_RIGHT, "Top ten") + [view, daily], id="worldPage")
+    # The right half's caption says what its rows are: the top ten, or why there are none.
+    top = half_frame("Top", HALF_RIGHT, "Top ten")
+    top[1]["id"] = "worldStatus"
+    top[1]["rect"]["size"] = [560, 48]
+    return obj("World", children=half_frame("Mine", HALF_LEFT, "World boards") + top +
+               [view, daily], id="worldPage")
 
 
 def tabs():

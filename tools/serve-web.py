@@ -30,6 +30,7 @@ import http.client
 import http.server
 import os
 import re
+import signal
 import socket
 import socketserver
 import stat
@@ -324,6 +325,8 @@ def main():
     host, port = server.server_address[:2]
     shown = f"[{host}]" if ":" in host else host
     print(f"Five Lanes is served at http://{shown}:{port}/ (Ctrl+C stops)", flush=True)
+    # A stop by signal (a test, a service manager) stops the boards server too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     if boards:
         print(f"  with the world boards of http://{boards[0]}:{boards[1]}/ under /v1/", flush=True)
     try:

@@ -105,12 +105,15 @@ TEST(Replay, ChangedStartingLinesAreNamedAndOldFilesStillPlay) {
     };
     const std::string random = lineOf("random");
     const std::string store = lineOf("store");
+    const std::string network = lineOf("network");
     const struct {
         const char* name;
         std::string from, to;
     } changes[] = {
         {"random", random, random.substr(0, random.size() - 1) + "9"},
         {"store", store, "store {\"ints\":{\"MoneyGold\":8},\"floats\":{}}"},
+        // A run without world boards said to have had them.
+        {"host", network, network + "\nhost boards"},
     };
     for (const auto& c : changes) {
         std::string changed = text;
@@ -255,6 +258,7 @@ TEST(Replay, DamagedAndForeignFilesAreClearErrors) {
          "d 0.02\nf 1\nend 1 0000000000000000\n",
          "starting state is incomplete"},
         {"bad mixer", head + "mixer volumeMusic loud\n", "line 5: mixer needs a parameter"},
+        {"bad host", head + "host quit\n", "line 5: host needs: boards"},
         {"text after the end", head + "d 0.02\nf 1\nend 1 0000000000000000\nf 1\n",
          "text after the end line"},
     };

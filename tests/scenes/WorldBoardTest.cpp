@@ -3,6 +3,7 @@
 
 #include "ShippedGame.h"
 
+#include "frontend/common/GameSession.h"
 #include "frontend/common/Replay.h"
 #include "platform/core/Random.h"
 
@@ -43,7 +44,7 @@ TEST_F(ShippedGame, TheWorldViewShowsTheTopTenAndTheRankBesideTheLocalBest) {
         "load Menu\nframes 3");
     ASSERT_TRUE(TapCaption("World"));
     Run("expect objects[Pages].components[MenuPages].fields.current == 5\n"
-        "expect worldBoards.asked == [\"1\"]");
+        "boards asked [\"1\"]");
     // Before the server answers: the board says so, and no row is made up.
     EXPECT_TRUE(Shows("Loading..."));
     EXPECT_TRUE(Shows("Level 1"));
@@ -52,6 +53,7 @@ TEST_F(ShippedGame, TheWorldViewShowsTheTopTenAndTheRankBesideTheLocalBest) {
 
     Run("boards page 1 " + Board(10, 7) + "\nframes 1");
     EXPECT_FALSE(Shows("Loading..."));
+    EXPECT_TRUE(Shows("Top ten"));
     for (int i = 1; i <= 10; ++i) {
         const std::string name = "Runner" + std::string(i < 10 ? "0" : "") + std::to_string(i);
         EXPECT_TRUE(Shows(std::to_string(i) + ".")) << i;
@@ -62,7 +64,7 @@ TEST_F(ShippedGame, TheWorldViewShowsTheTopTenAndTheRankBesideTheLocalBest) {
 
     // The next board: asked for at once, its rows only once they come.
     ASSERT_TRUE(TapObject("World/Board/Next"));
-    Run("expect worldBoards.asked == [\"1\", \"2\"]");
+    Run("boards asked [\"1\", \"2\"]");
     EXPECT_TRUE(Shows("Level 2"));
     EXPECT_TRUE(Shows("9"));
     EXPECT_FALSE(Shows("Runner01"));
@@ -70,22 +72,22 @@ TEST_F(ShippedGame, TheWorldViewShowsTheTopTenAndTheRankBesideTheLocalBest) {
     Run("boards failed 2\nframes 1");
     EXPECT_TRUE(Shows("No connection"));
     Run("boards page 2 " + Board(0) + "\nframes 1");
-    EXPECT_TRUE(Shows("No runs yet: be the first!"));
+    EXPECT_TRUE(Shows("No runs yet"));
     EXPECT_TRUE(Shows("-")); // no rank there
 
     // A board seen before and failing since keeps its rows, marked as last seen.
     ASSERT_TRUE(TapObject("World/Board/Previous"));
     Run("boards failed 1\nframes 1");
     EXPECT_TRUE(Shows("Runner10"));
-    EXPECT_TRUE(Shows("No connection: as last seen"));
+    EXPECT_TRUE(Shows("Top ten (offline)"));
 
     // Before level 1, the day's challenge; before that, the last level.
     ASSERT_TRUE(TapObject("World/Board/Previous"));
-    Run("expect worldBoards.asked == [\"1\", \"2\", \"1\", \"daily\"]");
+    Run("boards asked [\"1\", \"2\", \"1\", \"daily\"]");
     EXPECT_TRUE(Shows("Daily"));
     ASSERT_TRUE(TapObject("World/Board/Previous"));
     EXPECT_TRUE(Shows("Level 10"));
-    Run("expect worldBoards.asked == [\"1\", \"2\", \"1\", \"daily\", \"10\"]");
+    Run("boards asked [\"1\", \"2\", \"1\", \"daily\", \"10\"]");
 
     // The Levels tab goes back to the tiles.
     ASSERT_TRUE(TapCaption("Levels"));
@@ -116,6 +118,12 @@ TEST_F(ShippedGame, TheDailyEntryPlaysTheDaysLevelWithTheDaysSeed) {
     EXPECT_EQ(run->scene, "Level4");
     const platform::Random fresh(3841982317u);
     EXPECT_EQ(run->random, fresh.GetState());
+    // And it plays back where no boards are offered, as the boards server plays it.
+    frontend::BootOptions boot;
+    boot.builtInAssets = FIVELANES_ASSETS_DIR;
+    frontend::GameSession server(boot);
+    const frontend::ReplayResult played = frontend::PlayReplay(server.engine(), *run);
+    EXPECT_TRUE(played.matches) << played.message;
 }
 
 } // namespace

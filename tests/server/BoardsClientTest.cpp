@@ -191,8 +191,10 @@ TEST(BoardsClient, TheDesktopMenuShowsTheWorldBoardAndPlaysTheDaysChallenge) {
                              "press 320 184\nframes 2\nexpect scene == \""
                           << levelName
                           << "\"\n"
-                             // Nobody steers: the run ends at the death screen.
-                             "dt 0.05\nframes 4000\nboards wait\n";
+                             // Cut short: home from its pause screen, which ends the
+                             // run in the menu, where the World button stands.
+                             "frames 60\nclick PauseButton\nframes 1\n"
+                             "click PauseScreen/Home\nframes 3\nboards wait\n";
     const std::string cmd =
         "cd '" + dir.string() +
         "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" +

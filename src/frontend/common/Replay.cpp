@@ -202,6 +202,8 @@ std::string StartText(const Replay& r) {
            std::to_string(r.random.draws) + "\n";
     out += "timescale " + platform::ShortestDecimal(r.timeScale) + "\n";
     out += std::string("network ") + NetworkName(r.network) + "\n";
+    // Only where a boards server was configured, so every other file reads as before.
+    if (r.worldBoards) out += "host boards\n";
     out += "store " + StoreJson(r) + "\n";
     for (const auto& [name, json] : r.sections)
         out += "section " + name + " " + json + "\n";
@@ -402,6 +404,9 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error, std::ui
                 r.network = net;
             else
                 next.network = net, haveInput = true;
+        } else if (cmd == "host") {
+            if (Word(rest) != "boards" || !rest.empty()) return fail("host needs: boards");
+            r.worldBoards = true;
         } else if (cmd == "store") {
             std::string why;
             if (!ReadStore(rest, r, why)) return fail(why);
@@ -603,6 +608,7 @@ void ReplayRecorder::SceneBuilding(platform::Engine& engine, const std::string& 
     for (const auto& [k, v] : engine.mixer().parameters())
         r.mixer[k] = v;
     r.network = engine.network().reachability();
+    r.worldBoards = engine.HostOffers("boards");
     // The ads' handles go on counting from scene to scene, and banners outlive theirs.
     r.ads = engine.ads().carried();
     r.startHash = StartHash(r);
@@ -710,6 +716,7 @@ class StartState : public platform::FrameObserver {
             for (const auto& [restoreName, restore] : engine.stateRestores())
                 if (restoreName == name && !restore(engine, json)) ok = false;
         engine.network().SetOverride(r.network);
+        engine.SetWorldBoardsOffered(r.worldBoards);
         for (const auto& [k, v] : r.mixer)
             engine.mixer().SetFloat(k, v);
         engine.ads().SetCarried(r.ads);

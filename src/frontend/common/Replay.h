@@ -56,6 +56,9 @@ struct Replay {
     std::vector<std::pair<std::string, std::string>> sections; // long-lived state, JSON
     std::map<std::string, float> mixer; // the audio mixer's parameters (decibels)
     platform::Reachability network = platform::Reachability::LocalNetwork;
+    // The host offered world boards (a boards server was configured): a run that ends in
+    // the menu is hashed there, where the World button stands only then.
+    bool worldBoards = false;
     platform::Ads::Carried ads; // handles and banners left by earlier scenes
     // The hash of the starting state above as recorded (files of version 1 have none).
     std::optional<std::uint64_t> startHash;

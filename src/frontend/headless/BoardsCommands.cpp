@@ -30,12 +30,9 @@ void AddBoardsCommands(ScenarioRunner& runner) {
         NextWord(args, what);
         platform::Engine& engine = runner.engine();
         if (what == "on") {
-            if (engine.worldBoards() == nullptr) {
-                engine.OfferWorldBoards();
-                engine.AddDumpSection("worldBoards", [asked](platform::Engine&) {
-                    return nlohmann::json{{"asked", *asked}}.dump();
-                });
-            }
+            // No dump section of its own: a run's replay hashes the snapshot, and one
+            // recorded here must play the same where no boards are offered.
+            engine.OfferWorldBoards();
             return true;
         }
         platform::WorldBoards* boards = engine.worldBoards();
@@ -58,6 +55,18 @@ void AddBoardsCommands(ScenarioRunner& runner) {
             boards->SetFailed(board);
             return true;
         }
+        if (what == "asked") {
+            const nlohmann::json want = nlohmann::json::parse(args, nullptr, false);
+            if (!want.is_array()) {
+                error = "boards asked needs a JSON array of boards";
+                return false;
+            }
+            if (want != nlohmann::json(*asked)) {
+                error = "boards asked: the game asked for " + nlohmann::json(*asked).dump();
+                return false;
+            }
+            return true;
+        }
         if (what == "daily") {
             platform::DailyChallenge daily;
             if (!frontend::ReadDailyAnswer(std::string(args), daily)) {
@@ -67,7 +76,7 @@ void AddBoardsCommands(ScenarioRunner& runner) {
             boards->SetDaily(std::move(daily));
             return true;
         }
-        error = "boards needs: on, page BOARD JSON, failed BOARD or daily JSON";
+        error = "boards needs: on, page BOARD JSON, failed BOARD, daily JSON or asked JSON";
         return false;
     });
 }

@@ -5,8 +5,8 @@
 //   boards page BOARD JSON    BOARD's answer, as GET /v1/boards/BOARD (player_rank too)
 //   boards failed BOARD       the fetch of BOARD failed (no connection)
 //   boards daily JSON         the day's challenge, as GET /v1/daily
-// Once on, the dump has "worldBoards": {"asked": [...]}, every board the game asked for,
-// in order.
+//   boards asked JSON         fails unless the game asked for these boards (an array),
+//                             in this order, since the boards were offered
 
 namespace headless {
 

@@ -67,16 +67,15 @@ void WorldBoardView::Write() {
     else
         Put(title, "Level " + platform::FormatInt(shown_));
 
+    // The rows' caption: the top ten, or why there are none.
     using State = platform::WorldPage::State;
     const bool any = !page.entries.empty();
     if (page.state == State::Waiting && !any)
         Put(status, "Loading...");
     else if (page.state == State::Failed)
-        Put(status, any ? "No connection: as last seen" : "No connection");
-    else if (!any)
-        Put(status, "No runs yet: be the first!");
+        Put(status, any ? "Top ten (offline)" : "No connection");
     else
-        Put(status, "");
+        Put(status, any ? "Top ten" : "No runs yet");
 
     for (std::size_t i = 0; i < ranks.size() || i < names.size() || i < scores.size(); ++i) {
         const platform::WorldEntry* e = i < page.entries.size() ? &page.entries[i] : nullptr;

@@ -23,7 +23,7 @@ namespace game {
 class WorldBoardView : public platform::Component {
   public:
     platform::Ref<platform::Text> title;  // "Level 3", "Daily 2026-12-25"
-    platform::Ref<platform::Text> status; // loading, no connection, no runs yet
+    platform::Ref<platform::Text> status; // the rows' caption: top ten, loading, no runs...
     platform::RefList<platform::Text> ranks;
     platform::RefList<platform::Text> names;
     platform::RefList<platform::Text> scores;

@@ -213,8 +213,13 @@ class Engine {
     }
     void SetCanQuit(bool can) { canQuit_ = can; }
     // The world boards, once a front end with a boards server offers them; null without.
-    void OfferWorldBoards() {
-        if (!worldBoards_) worldBoards_ = std::make_unique<WorldBoards>();
+    void OfferWorldBoards() { SetWorldBoardsOffered(true); }
+    // A replay plays where its run was played: with the boards offered or without.
+    void SetWorldBoardsOffered(bool offered) {
+        if (!offered)
+            worldBoards_.reset();
+        else if (!worldBoards_)
+            worldBoards_ = std::make_unique<WorldBoards>();
     }
     WorldBoards* worldBoards() { return worldBoards_.get(); }
     // The player asked for less motion: the camera does not shake and nothing flashes.

@@ -171,18 +171,21 @@
 
   function offer() {
     boards.offered = true;
-    // The module takes the offer once its main has run; till then, again shortly.
-    return new Promise(function (taken) {
-      (function tryOffer() {
-        if (!window.Module || !Module._fivelanes_boards_offer || !Module._fivelanes_boards_offer()) {
-          setTimeout(tryOffer, 20);
-          return;
-        }
-        fetchDaily();
-        setInterval(poll, 200);
-        send();
-        taken(true);
-      })();
+    // The module takes the offer once its runtime is up and its main has run (just
+    // after); till then, again shortly.
+    return game.ready.then(function () {
+      return new Promise(function (taken) {
+        (function tryOffer() {
+          if (!Module._fivelanes_boards_offer()) {
+            setTimeout(tryOffer, 20);
+            return;
+          }
+          fetchDaily();
+          setInterval(poll, 200);
+          send();
+          taken(true);
+        })();
+      });
     });
   }
 
