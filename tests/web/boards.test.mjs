@@ -100,7 +100,9 @@ test("the page's World view shows its server's board; a run played offline waits
       await key(page, k);
       await step(page, 30);
     }
-    const failed = page.waitForEvent("requestfailed", { predicate: (r) => r.url().endsWith("/v1/runs") });
+    // No time limit: it is awaited once the run is over, however long playing it took.
+    const failed = page.waitForEvent("requestfailed",
+      { predicate: (r) => r.url().endsWith("/v1/runs"), timeout: 0 });
     await stepUntil(page, (s) => !s.objects.some((o) => o.path === "Player"), "the end of the run",
       60 * 240, 30);
     await step(page, 2);
