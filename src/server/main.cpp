@@ -54,16 +54,19 @@ int main(int argc, char** argv) {
                    "How often a board held in memory is read again, for other processes' runs "
                    "(default 1000; 0: no board in memory)");
     app.add_option("--board-cache-entries", o.boardCacheEntries,
-                   "Best entries of a board held in memory (default 10000)");
+                   "Best entries of a board held in memory (default 10000)")
+        ->check(CLI::PositiveNumber);
     app.add_flag("--quiet", quiet, "No line per request");
     bool prune = false;
     server::PruneOptions pruning;
     app.add_flag("--prune", prune,
                  "Prune the database once and exit (a nightly job beside the running servers)");
     app.add_option("--prune-keep-days", pruning.keepDays,
-                   "Runs younger than this are kept whole (default 7)");
+                   "Runs younger than this are kept whole (default 7)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--prune-keep-top", pruning.keepTop,
-                   "Replays kept of each board's best runs (default 1000)");
+                   "Replays kept of each board's best runs (default 1000)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
     o.logRequests = !quiet;
     o.boardCache = std::chrono::milliseconds(cacheMs);

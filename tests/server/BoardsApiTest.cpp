@@ -560,3 +560,54 @@ TEST(BoardsApiPostgres, TwoServersOnOneDatabaseRankConsistently) {
     b.Stop();
     fs::remove_all(dir);
 }
+
+// The same with the boards held in memory: a run stored through one process shows on the
+// other's boards once that one reads them again, within its --board-cache-ms.
+TEST(BoardsApiPostgres, TwoServersHoldingTheBoardsInMemoryAgreeWithinTheirTime) {
+    std::string why;
+    const auto url = PostgresUrl(why);
+    if (!url) GTEST_SKIP() << "no PostgreSQL cluster: " << why;
+    const fs::path dir = Scratch("two-servers-cached");
+    const std::string name = "twoc_" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(
+                  ("psql -q -X \"" + *url + "\" -c 'CREATE DATABASE " + name + "' >/dev/null 2>&1")
+                      .c_str()),
+              0);
+    const std::string db = url->substr(0, url->rfind('/') + 1) + name;
+    const std::vector<std::string> flags{"--player-limit",   "0",   "--address-limit", "0",
+                                         "--board-cache-ms", "200", "--workers",       "2"};
+    ServerProcess a(db, dir / "a.log", flags), b(db, dir / "b.log", flags);
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(b.ok());
+    auto board = [](ServerProcess& s, const std::string& query = "?limit=100") {
+        auto res = s.Client().Get(("/v1/boards/1" + query).c_str());
+        return res ? json::parse(res->body, nullptr, false) : json();
+    };
+    const std::vector<RecordedRun> runs = ManyRuns(6);
+    // Both hold the board from the start; runs go to either.
+    EXPECT_TRUE(board(a)["entries"].empty());
+    EXPECT_TRUE(board(b)["entries"].empty());
+    Acknowledged acks;
+    std::atomic<bool> stop{false};
+    SubmitAll(runs, {&a, &b}, acks, stop, 2);
+    ASSERT_EQ(acks.runs.size(), runs.size());
+    // Both show all of them, ranked alike, once each has read the board again (polled:
+    // the time is the server's, not the test's).
+    json fromA, fromB;
+    for (int i = 0; i < 300; ++i) {
+        fromA = board(a);
+        fromB = board(b);
+        if (fromA["entries"].size() == runs.size() && fromA == fromB) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(fromA["entries"].size(), runs.size());
+    EXPECT_EQ(fromA, fromB);
+    for (int i : {0, 3, 5}) {
+        const std::string around = "?limit=3&around=" + Player(100 + i);
+        EXPECT_EQ(board(a, around), board(b, around));
+        EXPECT_TRUE(board(a, around)["player_rank"].is_number_integer());
+    }
+    a.Stop();
+    b.Stop();
+    fs::remove_all(dir);
+}
