@@ -136,15 +136,16 @@ TEST_F(UiInputTest, APressReleasedOnTheNeighbouringButtonClicksNeither) {
     EXPECT_THAT(Clicks(), ElementsAre("Left", "Right"));
 }
 
+// The slider 200 x 20 at the centre: its 20-px knob's centre runs from x 550 (-80) to 730 (0).
 TEST_F(UiInputTest, ASliderJumpsToThePressAndFollowsTheDrag) {
     LoadScene(R"([{"name": "S", "rect": {"size": [200, 20]},
                    "components": [{"type": "Image"}, {"type": "Slider", "minValue": -80, "maxValue": 0}]}])");
     Frame();
     auto* slider = engine->FindByPath("S")->GetComponent<platform::Slider>();
-    engine->SetTouches({{TouchPhase::Began, {590, 360}}}); // a quarter along
+    engine->SetTouches({{TouchPhase::Began, {595, 360}}}); // a quarter along
     Frame();
     EXPECT_FLOAT_EQ(slider->value, -60);
-    engine->SetTouches({{TouchPhase::Moved, {690, 300}}}); // off the rect: still dragging
+    engine->SetTouches({{TouchPhase::Moved, {685, 300}}}); // off the rect: still dragging
     Frame();
     EXPECT_FLOAT_EQ(slider->value, -20);
     engine->SetTouches({{TouchPhase::Moved, {900, 300}}});
@@ -154,6 +155,29 @@ TEST_F(UiInputTest, ASliderJumpsToThePressAndFollowsTheDrag) {
     Frame();
     EXPECT_FLOAT_EQ(slider->value, -40);
     engine->SetTouches({{TouchPhase::Moved, {540, 360}}}); // released: no longer follows
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, -40);
+}
+
+// A press on the knob, anywhere on it, takes the knob as it stands: without a drag the
+// value stays; a drag moves it by the finger's way, not to the finger's point.
+TEST_F(UiInputTest, APressOnASlidersKnobKeepsItsValueUntilTheDrag) {
+    LoadScene(R"([{"name": "S", "rect": {"size": [200, 20]},
+                   "components": [{"type": "Image"}, {"type": "Slider", "minValue": -80, "maxValue": 0, "value": -20}]}])");
+    Frame();
+    auto* slider = engine->FindByPath("S")->GetComponent<platform::Slider>();
+    // The knob at -20: centred at x 685, drawn from 675 to 695.
+    for (const float x : {676.0f, 685.0f, 694.0f}) {
+        SCOPED_TRACE(x);
+        Press(x, 360);
+        EXPECT_FLOAT_EQ(slider->value, -20);
+    }
+    engine->SetTouches({{TouchPhase::Began, {690, 360}}}); // 5 px right of its centre
+    Frame();
+    engine->SetTouches({{TouchPhase::Moved, {645, 360}}}); // 45 px to the left: a quarter
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value, -40);
+    engine->SetTouches({{TouchPhase::Ended, {645, 360}}});
     Frame();
     EXPECT_FLOAT_EQ(slider->value, -40);
 }
@@ -208,6 +232,22 @@ TEST(Letterbox, IntegerScaleKeepsWholeMultiples) {
     EXPECT_EQ(box.viewport(), (platform::CanvasRect{360, 240, 1280, 720}));
     // A window smaller than the canvas still shows all of it.
     EXPECT_FLOAT_EQ(platform::Letterbox::Fit(640, 360, true).scale, 0.5f);
+}
+
+// The page draws the canvas at the largest whole multiple its device pixels hold, and the
+// browser scales that: a phone across at 3x (2532x1170) draws 1280x720, a 4K screen 3x.
+TEST(Letterbox, ThePageDrawsTheLargestWholeMultipleTheDeviceHolds) {
+    struct Case {
+        float width, height;
+        int multiple;
+    };
+    for (const Case c :
+         {Case{2532, 1170, 1}, Case{1688, 780, 1}, Case{844, 390, 1}, Case{1280, 720, 1},
+          Case{2560, 1439, 1}, Case{2560, 1440, 2}, Case{3839.9f, 2159.9f, 3}, Case{3840, 2160, 3},
+          Case{7680, 1440, 2}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(platform::WholeCanvasMultiple(c.width, c.height), c.multiple);
+    }
 }
 
 TEST_F(UiInputTest, UiUnderAWorldObjectIsPressedWhereItIsDrawn) {

@@ -215,17 +215,13 @@ void AddUiObject(DrawList& out, const SpriteBank& sprites, const Types& types, c
         AddQuad(out, SpriteOrWhite(sprites, image->sprite), rect, Mul(image->color, state),
                 &object);
     if (slider != nullptr && slider->enabled()) {
-        const float range = slider->maxValue - slider->minValue;
-        const float f = range > 0.0f
-                            ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f)
-                            : 0.0f;
-        const float knob = std::min(rect.h, rect.w);
-        const float centre = rect.x + knob * 0.5f + f * (rect.w - knob);
+        // Where a press finds it (UiInput), so a press on the knob takes it as it is.
+        const CanvasRect knob = SliderKnob(*slider, rect);
+        const float centre = knob.x + knob.w * 0.5f;
         if (!slider->fill.empty())
             AddQuad(out, sprites.Find(slider->fill), {rect.x, rect.y, centre - rect.x, rect.h},
                     Color{}, &object);
-        AddQuad(out, SpriteOrWhite(sprites, slider->handle),
-                {centre - knob * 0.5f, rect.y, knob, rect.h}, Color{}, &object);
+        AddQuad(out, SpriteOrWhite(sprites, slider->handle), knob, Color{}, &object);
     }
     if (text != nullptr && text->enabled())
         AddText(out, text->text, text->size, rect, text->color, AlignOf(text->align), &object);

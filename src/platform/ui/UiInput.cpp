@@ -39,8 +39,19 @@ UiHit HitTest(const Engine& engine, const CameraView& view, const Vec2& canvas) 
 }
 
 float SliderValueAt(const Slider& slider, const CanvasRect& rect, float canvasX) {
-    const float t = rect.w > 0.0f ? std::clamp((canvasX - rect.x) / rect.w, 0.0f, 1.0f) : 0.0f;
+    const float knob = std::min(rect.w, rect.h);
+    const float run = rect.w - knob;
+    const float t =
+        run > 0.0f ? std::clamp((canvasX - rect.x - knob * 0.5f) / run, 0.0f, 1.0f) : 0.0f;
     return slider.minValue + t * (slider.maxValue - slider.minValue);
+}
+
+CanvasRect SliderKnob(const Slider& slider, const CanvasRect& rect) {
+    const float knob = std::min(rect.w, rect.h);
+    const float span = slider.maxValue - slider.minValue;
+    const float f =
+        span > 0.0f ? std::clamp((slider.value - slider.minValue) / span, 0.0f, 1.0f) : 0.0f;
+    return {rect.x + f * (rect.w - knob), rect.y, knob, rect.h};
 }
 
 void UiInput::Dispatch(Engine& engine, std::vector<Touch>& touches) {
@@ -68,7 +79,7 @@ void UiInput::DragTo(Engine& engine, const CameraView& view, const Vec2& at) {
     VisitUi(engine, view, [&](GameObject& o, const CanvasRect& rect) {
         if (&o != obj) return;
         auto* slider = o.GetComponent<Slider>();
-        slider->SetValue(SliderValueAt(*slider, rect, at.x));
+        slider->SetValue(SliderValueAt(*slider, rect, at.x - grab_));
     });
 }
 
@@ -122,7 +133,14 @@ void UiInput::PointerPhase(Engine& engine, const Touch& touch) {
         pressed_ = hit.object->ref();
         if (hit.button == nullptr && hit.slider != nullptr) {
             dragging_ = true;
-            hit.slider->SetValue(SliderValueAt(*hit.slider, hit.rect, at.x));
+            // On the knob, the press takes it where it is; on the track, the knob comes
+            // to the press.
+            const CanvasRect knob = SliderKnob(*hit.slider, hit.rect);
+            grab_ = 0.0f;
+            if (at.x >= knob.x && at.x < knob.x + knob.w)
+                grab_ = at.x - (knob.x + knob.w * 0.5f);
+            else
+                hit.slider->SetValue(SliderValueAt(*hit.slider, hit.rect, at.x));
         }
         return;
     }

@@ -40,12 +40,18 @@ struct SliderInput {
     float value = 0.0f;
 };
 
-// The slider value at a canvas x inside its rect (the left edge is minValue).
+// The slider value whose knob is centred at canvas x: the knob (a square as tall as the
+// rect) is drawn inside the rect, so its centre runs from half a knob in from the left
+// edge (minValue) to half a knob in from the right (maxValue).
 float SliderValueAt(const Slider& slider, const CanvasRect& rect, float canvasX);
+// Where the knob is drawn now.
+CanvasRect SliderKnob(const Slider& slider, const CanvasRect& rect);
 
 // Dispatches the UI's input in the frame's input step. Touch 0 (the first touch of the
 // snapshot) is the pointer: a press on a button clicks it when released over the same
-// button; a press on a slider sets it at once and drags it until the release. While a
+// button; a press on a slider's track moves the knob there at once, a press on the knob
+// takes it where it is (a press alone changes nothing), and either drags it until the
+// release. While a
 // full-window ad of the overlay is up, its close button takes the presses and the game
 // sees no touches; the banner strip keeps presses off the buttons beneath it. A touch that
 // begins on a clickable button, a draggable slider or the banner is the UI's until it
@@ -88,6 +94,7 @@ class UiInput {
     SimulatedAds* overlay_ = nullptr;
     ObjectRef pressed_;
     bool dragging_ = false; // pressed_ is a slider being dragged
+    float grab_ = 0.0f;     // the press's distance from the knob's centre, canvas px
     bool closePressed_ = false;
     bool ownsTouch_ = false; // touch 0 began on the UI: the game does not see it
 };
