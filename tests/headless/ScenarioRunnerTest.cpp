@@ -1,12 +1,14 @@
 #include "frontend/headless/ScenarioRunner.h"
 #include "frontend/common/Snapshot.h"
 
+#include "platform/ads/SimulatedAds.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/PlatformComponents.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/UiInput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -229,6 +231,8 @@ TEST_F(ScenarioRunnerTest, BadLinesFailWithTheirLineNumber) {
         {"ad rewarded exploded", "ad needs an event"},
         {"ad poster loaded", "ad needs a kind"},
         {"network wifi", "network needs none, carrier or lan"},
+        {"ads simulated", "ads simulated goes before the first scene is loaded"},
+        {"ads scripted", "ads takes one word: simulated; got \"scripted\""},
         {"dump", "dump needs a file name or -"},
         {"dump /nonexistent-folder/out.json", "dump: cannot write"},
     };
@@ -311,6 +315,36 @@ TEST_F(ScenarioRunnerTest, AdEventsReachTheNewestAdInTheNextAdStep) {
     EXPECT_TRUE(seen.empty()); // queued, not yet delivered
     ASSERT_TRUE(Run("frames 1")) << runner->error();
     EXPECT_EQ(seen, (std::vector<std::string>{"new loaded", "new failed: No fill"}));
+}
+
+// `ads simulated`: the window's ads, timed on the script's frames: a load answers 1.5 s
+// of frames after it was asked while the network is up, a shown ad stays up until its
+// close button; the script's own ad events are refused from then on.
+TEST_F(ScenarioRunnerTest, SimulatedAdsAnswerOnTheScriptsFrames) {
+    ASSERT_TRUE(Run("ads simulated\nnetwork lan\nload Start")) << runner->error();
+    auto& ads = engine->ads();
+    const platform::AdHandle ad = ads.CreateRewarded("unit");
+    std::vector<std::string> seen;
+    for (const auto type : {platform::AdEventType::Loaded, platform::AdEventType::Opening,
+                            platform::AdEventType::Closed})
+        ads.On(ad, type, [&seen, type](const platform::AdEvent&) {
+            seen.push_back(platform::AdEventName(type));
+        });
+    ads.Load(ad);
+    ASSERT_TRUE(Run("dt 0.5\nframes 2")) << runner->error();
+    EXPECT_TRUE(seen.empty());
+    ASSERT_TRUE(Run("frames 1")) << runner->error();
+    EXPECT_EQ(seen, std::vector<std::string>{"loaded"});
+    ads.Show(ad);
+    ASSERT_TRUE(Run("frames 30")) << runner->error(); // 15 s: it waits for its close button
+    const platform::SimulatedAds* shown = engine->ui().adOverlay();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->showing().has_value());
+    EXPECT_FALSE(Run("ad rewarded closed"));
+    EXPECT_THAT(runner->error(), HasSubstr("the simulated ads answer by themselves"));
+    // A second `ads simulated` changes nothing.
+    EXPECT_TRUE(Run("ads simulated")) << runner->error();
+    EXPECT_EQ(engine->ui().adOverlay(), shown);
 }
 
 TEST_F(ScenarioRunnerTest, SeedStoreAndNetworkActAtOnce) {

@@ -5,6 +5,9 @@
 
 #include "ShippedGame.h"
 
+#include "frontend/common/FrontendSettings.h"
+#include "frontend/common/OptionsScreen.h"
+
 #include "platform/ads/SimulatedAds.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
@@ -14,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,22 +62,49 @@ bool UnderModal(const platform::GameObject& o) {
 
 class LayoutTable : public shipped::ShippedGame {
   protected:
-    // Measures the state the scene is in now; `where` names it in messages.
-    void Measure(const std::string& where, bool lanes, bool banner) {
+    // Measures the state the scene is in now; `where` names it in messages. `banner`: the
+    // ads' banner strip is up (or not), when the state says. Over the game, the front
+    // end's options screen when it is open.
+    void Measure(const std::string& where, bool lanes, std::optional<bool> banner = std::nullopt,
+                 const frontend::OptionsScreen* options = nullptr) {
         SCOPED_TRACE(where);
         auto& eng = engine();
         auto view = platform::MainCameraView(eng);
         // The framing, not a hit's passing shake (which moves the whole world by up to
         // 0.08 units for 0.3 s).
         view.centre = {view.centre.x - view.shake.x, view.centre.y - view.shake.y};
+        platform::DrawList list = Draw();
+        if (options != nullptr) options->AppendTo(list, bank(), settings_);
 
-        // Clickables: what a press can reach on the canvas.
+        // Clickables: what a press can reach on the canvas. A full-window ad leaves only
+        // its close button; the options screen only its rows.
         std::vector<Target> targets;
-        platform::VisitUi(eng, view, [&](platform::GameObject& o, const CanvasRect& r) {
-            if ((platform::Clickable(o) || platform::Draggable(o)) && OnCanvas(r))
-                targets.push_back({o.path(), r});
-        });
-        if (banner) targets.push_back({"ad banner", platform::AdOverlay::Banner()});
+        bool adUp = false, bannerUp = false;
+        for (const auto& area : list.hitAreas) {
+            adUp = adUp || area.kind == platform::HitArea::Kind::AdClose;
+            bannerUp = bannerUp || area.kind == platform::HitArea::Kind::Banner;
+        }
+        if (banner) {
+            EXPECT_EQ(bannerUp, *banner) << (*banner ? "no banner" : "a banner") << " on screen";
+        }
+        bannerStates_ += bannerUp ? 1 : 0;
+        adStates_ += adUp ? 1 : 0;
+        if (options != nullptr && options->open()) {
+            for (int row = 0; row < options->rowCount(); ++row)
+                targets.push_back({"options row \"" + options->RowLabel(row, settings_) + "\"",
+                                   options->RowRect(row)});
+        } else {
+            for (const auto& area : list.hitAreas) {
+                if (!area.clickable || !OnCanvas(area.rect)) continue;
+                if (adUp && area.kind != platform::HitArea::Kind::AdClose) continue;
+                const auto* o = area.object.get();
+                const std::string path = o != nullptr ? o->path()
+                                         : area.kind == platform::HitArea::Kind::Banner
+                                             ? "ad banner"
+                                             : "ad close";
+                targets.push_back({path, area.rect});
+            }
+        }
         for (std::size_t i = 0; i < targets.size(); ++i) {
             const auto& t = targets[i];
             const float side = std::min(t.rect.w, t.rect.h);
@@ -92,7 +123,6 @@ class LayoutTable : public shipped::ShippedGame {
         }
 
         // Texts and the UI's pictures, as drawn.
-        const auto& list = Draw();
         CanvasRect band{0, 0, platform::kCanvasWidth, 0};
         if (lanes) {
             const float top = view.ToCanvas({0, kLanes[4] + kLaneHalf, 0}).y;
@@ -100,7 +130,7 @@ class LayoutTable : public shipped::ShippedGame {
             band = {0, top, platform::kCanvasWidth, bottom - top};
             EXPECT_GE(top, 0.0f) << "the top lane leaves the canvas";
             EXPECT_LE(bottom, platform::kCanvasHeight) << "the bottom lane leaves the canvas";
-            if (banner) {
+            if (bannerUp) {
                 EXPECT_FALSE(Overlap(platform::AdOverlay::Banner(), band))
                     << "the banner covers a lane";
             }
@@ -142,8 +172,10 @@ class LayoutTable : public shipped::ShippedGame {
     }
 
     void Report() {
-        std::cout << "[ layout ] " << states_ << " states; smallest target " << smallest_.target
-                  << " px (" << smallest_.targetWhere << "); smallest text " << smallest_.text
+        std::cout << "[ layout ] " << states_ << " states (" << bannerStates_
+                  << " with the banner, " << adStates_
+                  << " under a full-window ad); smallest target " << smallest_.target << " px ("
+                  << smallest_.targetWhere << "); smallest text " << smallest_.text
                   << " px per font pixel (" << smallest_.textWhere << ")\n";
     }
 
@@ -160,9 +192,14 @@ class LayoutTable : public shipped::ShippedGame {
 
     Smallest smallest_;
     int states_ = 0;
+    int bannerStates_ = 0, adStates_ = 0;
+    frontend::FrontendSettings settings_;
 };
 
 TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
+    // The ads as the window and the page show them: the banner strip, a full-window ad
+    // with its countdown and close button.
+    Run("ads simulated");
     // A first launch: nothing owned, every level locked; then a rich player, for whom
     // every entry shows its buy and choose buttons.
     Run("load Splash\nframes 2");
@@ -181,16 +218,61 @@ TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
             Measure(who + " page " + std::to_string(page), false, false);
         }
     }
+    // The options screen as a phone lays it out (a finger opened it: Close first, no rows
+    // of keys or pads), opened by the settings page's Controls.
+    {
+        Run("load Menu\nframes 3");
+        ASSERT_TRUE(TapCaption("Settings"));
+        ASSERT_TRUE(TapCaption("Controls"));
+        const auto requests = engine().TakeHostRequests();
+        ASSERT_EQ(requests, std::vector<std::string>{"options"});
+        frontend::OptionsScreen options(frontend::OptionsScreen::AllActions());
+        options.SetTouchFirst(true);
+        options.Open();
+        std::vector<std::string> rows;
+        for (int row = 0; row < options.rowCount(); ++row)
+            rows.push_back(options.RowLabel(row, settings_));
+        EXPECT_EQ(rows, (std::vector<std::string>{"Close", "Fullscreen: Off", "Integer scale: Off",
+                                                  "Colour-blind palette: Off", "Mute: Off",
+                                                  "Reduce motion: Off", "Vibration: On"}));
+        Measure("Options (touch)", false, false, &options);
+    }
     for (int n = 1; n <= 10; ++n) {
         const std::string level = "Level" + std::to_string(n);
         Run("load " + level + "\ndt 0.016666667\nframes 120");
-        Measure(level + " run", true, false);
+        Measure(level + " run", true);
         Run("click PauseButton\nframes 1");
-        Measure(level + " paused", true, true);
+        Measure(level + " paused", true);
+        Run("frames 100"); // the banner loads under the pause screen
+        Measure(level + " paused, banner", true, true);
+        if (n == 1) {
+            // The revive's rewarded ad over the pause screen, counting down, then earned.
+            ASSERT_TRUE(TapCaption("+1 heart"));
+            ASSERT_TRUE(Shows("Test ad: rewarded video"));
+            Measure(level + " rewarded ad, counting down", true, false);
+            Run("frames 300");
+            ASSERT_TRUE(Shows("Reward earned - close the ad"));
+            Measure(level + " rewarded ad, earned", true, false);
+            const auto close = platform::AdOverlay::CloseButton();
+            ASSERT_TRUE(TapAt(close.x + close.w / 2, close.y + close.h / 2));
+            ASSERT_FALSE(Shows("Test ad: rewarded video"));
+            Measure(level + " paused after the ad", true);
+        }
         Run("click PauseScreen/Play\nframes 1");
+        // The third death in a row brings the death screen's interstitial once it loads.
+        if (n == 2) Run("store int DeathMenu 2");
         ASSERT_TRUE(RunToDeath(300)) << level << ": the death screen never came";
         Run("frames 1");
-        Measure(level + " death", true, true);
+        Measure(level + " death", true);
+        Run("dt 0.016666667\nframes 100");
+        // Every third death in a row (the second level's, then every third).
+        ASSERT_EQ(Shows("Test ad: interstitial"), n % 4 == 2) << "the interstitial";
+        if (Shows("Test ad: interstitial")) {
+            Measure(level + " death, interstitial", true, false);
+            const auto close = platform::AdOverlay::CloseButton();
+            ASSERT_TRUE(TapAt(close.x + close.w / 2, close.y + close.h / 2));
+        }
+        Measure(level + " death, banner", true, true);
     }
     // With a boards server: the header's World button, and its page loading, then full
     // (ten rows of the longest names, the day's challenge known).

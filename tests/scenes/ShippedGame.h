@@ -67,8 +67,10 @@ class ShippedGame : public ::testing::Test {
         return ok;
     }
 
+    // What the screen shows now, with the simulated ads' overlay where a script asked for
+    // them (`ads simulated`).
     const platform::DrawList& Draw() {
-        platform::BuildDrawList(*engine_, bank_, nullptr, list_);
+        platform::BuildDrawList(*engine_, bank_, engine_->ui().adOverlay(), list_);
         return list_;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/UiInput.h"
 
 namespace frontend {
 
@@ -22,8 +23,13 @@ std::string BareKey(const std::string& name) {
     return name.substr(plus + 1);
 }
 
+platform::SimulatedAds* InputRouter::Ads() const {
+    return p_.ads != nullptr ? p_.ads : p_.engine.ui().adOverlay();
+}
+
 bool InputRouter::adShowing() const {
-    return p_.ads != nullptr && p_.ads->showing().has_value();
+    const platform::SimulatedAds* ads = Ads();
+    return ads != nullptr && ads->showing().has_value();
 }
 
 bool InputRouter::HostHas(Action action) const {
@@ -89,7 +95,7 @@ void InputRouter::OnAction(Action action) {
     }
     // A full-window ad takes Enter and Escape for its close button.
     if (adShowing()) {
-        if (action == Action::Activate || action == Action::Back) p_.ads->Close(p_.engine.ads());
+        if (action == Action::Activate || action == Action::Back) Ads()->Close(p_.engine.ads());
         return;
     }
     p_.input.OnAction(p_.engine, action);
@@ -104,7 +110,7 @@ bool InputRouter::Press(float x, float y, bool finger) {
     }
     if (p_.adsHoldGame && adShowing()) {
         if (platform::Contains(platform::AdOverlay::CloseButton(), {x, y}))
-            p_.ads->Close(p_.engine.ads());
+            Ads()->Close(p_.engine.ads());
         return true;
     }
     return false;

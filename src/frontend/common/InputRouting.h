@@ -44,8 +44,10 @@ struct RoutingParts {
     platform::Engine& engine;
     FrontendInput& input;
     FrontendSettings& settings;
-    OptionsScreen* options = nullptr;      // none: no options screen
-    platform::SimulatedAds* ads = nullptr; // the full-window ads the front end draws
+    OptionsScreen* options = nullptr; // none: no options screen
+    // The full-window ads the front end draws; none: those the engine's UI shows, if any
+    // (a headless script's `ads simulated`).
+    platform::SimulatedAds* ads = nullptr;
     InputHost& host;
     // The game waits under a full-window ad, so the engine's UI never sees a press on it:
     // the front end's press goes to the ad's close button here.
@@ -77,6 +79,7 @@ class InputRouter {
 
   private:
     bool HostHas(Action action) const;
+    platform::SimulatedAds* Ads() const;
     bool OptionsOpen() const { return p_.options != nullptr && p_.options->open(); }
 
     RoutingParts p_;

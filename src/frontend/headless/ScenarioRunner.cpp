@@ -3,6 +3,7 @@
 #include "frontend/common/Snapshot.h"
 
 #include "platform/ads/Ads.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Network.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiInput.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -301,14 +304,14 @@ bool ScenarioRunner::Fail(const std::string& what) {
 
 ScenarioRunner::BuiltIn ScenarioRunner::FindBuiltIn(std::string_view name) {
     static const std::pair<const char*, BuiltIn> kBuiltIns[] = {
-        {"seed", &ScenarioRunner::CmdSeed},       {"store", &ScenarioRunner::CmdStore},
-        {"load", &ScenarioRunner::CmdLoadName},   {"load-index", &ScenarioRunner::CmdLoadIndex},
-        {"dt", &ScenarioRunner::CmdDt},           {"frames", &ScenarioRunner::CmdFrames},
-        {"until", &ScenarioRunner::CmdUntil},     {"swipe", &ScenarioRunner::CmdSwipe},
-        {"touch", &ScenarioRunner::CmdTouch},     {"click", &ScenarioRunner::CmdClick},
-        {"call", &ScenarioRunner::CmdCall},       {"ad", &ScenarioRunner::CmdAd},
-        {"network", &ScenarioRunner::CmdNetwork}, {"dump", &ScenarioRunner::CmdDump},
-        {"expect", &ScenarioRunner::CmdExpect}};
+        {"seed", &ScenarioRunner::CmdSeed},     {"store", &ScenarioRunner::CmdStore},
+        {"load", &ScenarioRunner::CmdLoadName}, {"load-index", &ScenarioRunner::CmdLoadIndex},
+        {"dt", &ScenarioRunner::CmdDt},         {"frames", &ScenarioRunner::CmdFrames},
+        {"until", &ScenarioRunner::CmdUntil},   {"swipe", &ScenarioRunner::CmdSwipe},
+        {"touch", &ScenarioRunner::CmdTouch},   {"click", &ScenarioRunner::CmdClick},
+        {"call", &ScenarioRunner::CmdCall},     {"ad", &ScenarioRunner::CmdAd},
+        {"ads", &ScenarioRunner::CmdAds},       {"network", &ScenarioRunner::CmdNetwork},
+        {"dump", &ScenarioRunner::CmdDump},     {"expect", &ScenarioRunner::CmdExpect}};
     for (const auto& [text, run] : kBuiltIns)
         if (name == text) return run;
     return nullptr;
@@ -602,6 +605,8 @@ bool ScenarioRunner::CmdAd(std::string_view args) {
     NextWord(args, eventName);
     const std::string message(Trim(args));
 
+    if (simulatedAds_)
+        return Fail("ad: the simulated ads answer by themselves (the script said `ads simulated`)");
     AdKind kind{};
     if (!platform::ParseAdKind(kindName, kind))
         return Fail("ad needs a kind: banner, interstitial or rewarded; got \"" + kindName + "\"");
@@ -621,6 +626,30 @@ bool ScenarioRunner::CmdAd(std::string_view args) {
     if (ad == 0) return Fail("ad: no " + kindName + " ad exists");
     if (ads.IsDestroyed(ad)) return Fail("ad: the newest " + kindName + " ad was destroyed");
     ads.Post(ad, type, message);
+    return true;
+}
+
+// The ads a window and the page show, in place of the script's own `ad` events: the same
+// back end, timed on the script's frames (so a run of the script is the same every time),
+// drawn by `draw` and closed by a press on their close button.
+bool ScenarioRunner::CmdAds(std::string_view args) {
+    std::string word;
+    NextWord(args, word);
+    if (word != "simulated" || !Trim(args).empty())
+        return Fail("ads takes one word: simulated; got \"" + word + "\"");
+    platform::Engine& engine = *engine_;
+    // A window's script has the window's own simulated ads already.
+    if (engine.ui().adOverlay() != nullptr) return true;
+    // Ads a scene made before would be unknown to the new back end.
+    if (sceneReady_) return Fail("ads simulated goes before the first scene is loaded");
+    platform::SimulatedAds::Timing timing;
+    timing.autoClose = false; // closed by its close button, as in the window and the page
+    auto ads = std::make_unique<platform::SimulatedAds>(
+        [&engine] { return engine.network().reachability(); }, timing);
+    platform::SimulatedAds* shown = ads.get();
+    engine.ads().SetBackend(std::move(ads));
+    engine.ui().SetAdOverlay(shown);
+    simulatedAds_ = true;
     return true;
 }
 

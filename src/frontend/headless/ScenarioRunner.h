@@ -84,6 +84,7 @@ class ScenarioRunner {
     bool CmdClick(std::string_view args);
     bool CmdCall(std::string_view args);
     bool CmdAd(std::string_view args);
+    bool CmdAds(std::string_view args);
     bool CmdNetwork(std::string_view args);
     bool CmdDump(std::string_view args);
     bool CmdExpect(std::string_view args);
@@ -92,6 +93,7 @@ class ScenarioRunner {
     std::ostream* out_;
     double dt_ = 1.0 / 60.0;
     bool sceneReady_ = false;
+    bool simulatedAds_ = false; // `ads simulated` installed the window's ads
     std::string script_;
     std::size_t line_ = 0;
     std::string error_;
