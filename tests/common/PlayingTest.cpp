@@ -247,8 +247,18 @@ TEST(Playing, ScriptsPressKeysAndPadButtonsThroughTheBindings) {
 
 namespace {
 
+// A text drawn now by an object under `prefix` (an entry of a shop).
+bool ShowsUnder(const ShippedGame& game, const std::string& text, const std::string& prefix) {
+    for (const auto& item : game.list().items)
+        if (item.kind == platform::DrawItem::Kind::Text && item.text == text &&
+            item.object.get() != nullptr && item.object.get()->path().rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 // The first minutes of a new player, by taps and keys only: the splash, the tutorial
-// played by keys to its end, the menu, Level 1 by keys, pause and resume, a death, the
+// played by keys to its end, the menu, coins from the gifts, the turtle bought and chosen
+// in the shop, Level 1 by keys with the turtle running, pause and resume, a death, the
 // death screen's restart, another death, and the menu's board showing the best.
 TEST(Playing, TheFirstMinutesOfANewPlayer) {
     ShippedGame game;
@@ -263,9 +273,35 @@ TEST(Playing, TheFirstMinutesOfANewPlayer) {
     ASSERT_TRUE(game.RunUntilScene("Menu", 5.0)) << "the tutorial ends in the menu";
     EXPECT_EQ(game.store().GetInt("ShoweFirst"), 1);
     game.Frames(2);
+    // The snail runs until another is chosen.
+    EXPECT_FALSE(game.SpriteRects("char_snail").empty());
+    EXPECT_TRUE(game.SpriteRects("char_turtle").empty());
+
+    // The turtle costs 20 turtle coins: two of the gifts on the shield page, then the shop.
+    ASSERT_TRUE(game.TapText("Shield"));
+    ASSERT_TRUE(game.TapText("+10 of each coin"));
+    ASSERT_TRUE(game.TapText("+10 of each coin"));
+    ASSERT_TRUE(game.TapText("Shop"));
+    ASSERT_TRUE(game.TapTarget("Shop/NextCharacter"));
+    const std::string turtle = "Shop/CharacterShop/Turtle/";
+    ASSERT_TRUE(ShowsUnder(game, "Buy", turtle));
+    ASSERT_TRUE(game.TapText("Buy"));
+    game.Frames(1);
+    ASSERT_TRUE(ShowsUnder(game, "Choose", turtle)) << "bought, the turtle offers Choose";
+    EXPECT_FALSE(ShowsUnder(game, "Chosen", turtle));
+    ASSERT_TRUE(game.TapText("Choose"));
+    game.Frames(1);
+    EXPECT_TRUE(ShowsUnder(game, "Chosen", turtle));
+    EXPECT_FALSE(ShowsUnder(game, "Choose", turtle));
+    EXPECT_EQ(game.store().GetInt("MoneyTurtle"), 0);
+
+    ASSERT_TRUE(game.TapText("Levels"));
     ASSERT_TRUE(game.TapText("Level 1"));
     ASSERT_TRUE(game.RunUntilScene("Level1", 3.0));
     game.Frames(5);
+    // The run draws the chosen character, and only it.
+    EXPECT_EQ(game.SpriteRects("char_turtle").size(), 1u);
+    EXPECT_TRUE(game.SpriteRects("char_snail").empty());
     const float lane = *game.CharacterY();
     game.Key("W");
     game.Seconds(0.5);
