@@ -174,9 +174,7 @@ void Warn(const std::string& what) {
 
 // Window pixels (CSS, relative to the canvas) to canvas pixels, y down.
 platform::Vec2 ToCanvas(double cssX, double cssY) {
-    const double ratio = emscripten_get_device_pixel_ratio();
-    return app->page.canvas.letterbox().WindowToCanvas(
-        {static_cast<float>(cssX * ratio), static_cast<float>(cssY * ratio)});
+    return app->page.canvas.ToCanvas(cssX, cssY);
 }
 
 // ---- input ------------------------------------------------------------------------

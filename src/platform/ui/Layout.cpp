@@ -29,6 +29,13 @@ bool IsWorldObject(const GameObject& object, const TypeInfo* renderer) {
 }
 } // namespace detail
 
+int WholeCanvasMultiple(float deviceWidth, float deviceHeight) {
+    if (!(deviceWidth > 0.0f) || !(deviceHeight > 0.0f)) return 1;
+    // A hair of slack: a device pixel ratio such as 2.625 leaves 3839.9 for 3840.
+    const float fits = std::min(deviceWidth / kCanvasWidth, deviceHeight / kCanvasHeight) + 1e-3f;
+    return std::max(1, std::min(16, static_cast<int>(std::floor(fits))));
+}
+
 Letterbox Letterbox::Fit(float windowWidth, float windowHeight, bool integerScale) {
     Letterbox box;
     if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f)) return box;

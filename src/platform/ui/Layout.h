@@ -46,6 +46,10 @@ void VisitActive(const Engine& engine, const CameraView& view, Visit&& visit);
 // The letterbox of the canvas in a window: the largest 16:9 area that fits, centred
 // (bars left and right, or above and below); `integerScale` keeps whole multiples of
 // the canvas when the window allows one, for crisp pixel art.
+// The largest whole multiple of the canvas (1280x720) that a surface of that many device
+// pixels holds; 1 when it holds less than one canvas.
+int WholeCanvasMultiple(float deviceWidth, float deviceHeight);
+
 struct Letterbox {
     float scale = 1.0f;   // window pixels per canvas pixel
     float offsetX = 0.0f; // window pixels left of the canvas area
