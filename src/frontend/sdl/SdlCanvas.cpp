@@ -338,12 +338,29 @@ void SdlCanvas::BuildGeometry(const std::vector<platform::ExpandedQuad>& quads, 
         const Page& page = pages_[static_cast<std::size_t>(slot.page)];
         const float iw = 1.0f / static_cast<float>(page.width);
         const float ih = 1.0f / static_cast<float>(page.height);
-        float u0 = static_cast<float>(slot.x + q.src.x) * iw;
-        float v0 = static_cast<float>(slot.y + q.src.y) * ih;
-        float u1 = static_cast<float>(slot.x + q.src.x + q.src.w) * iw;
-        float v1 = static_cast<float>(slot.y + q.src.y + q.src.h) * ih;
+        float u0 = static_cast<float>(slot.x + q.src.x);
+        float v0 = static_cast<float>(slot.y + q.src.y);
+        float u1 = static_cast<float>(slot.x + q.src.x + q.src.w);
+        float v1 = static_cast<float>(slot.y + q.src.y + q.src.h);
         if (q.flipX) std::swap(u0, u1);
         if (q.flipY) std::swap(v0, v1);
+        if (software_) {
+            // SDL's software renderer turns each quad back into a copy of whole texels: the
+            // first corner's texel truncated, the size as the other corner's distance from
+            // it, truncated towards zero. An edge that lands a hair under its texel would
+            // lose the sprite's last row or column (a button's bottom border), so the
+            // coordinates point inside their texels there; a GPU samples the exact edges.
+            const auto inside = [](float& start, float& end) {
+                end += end > start ? 0.5f : -0.25f;
+                start += 0.25f;
+            };
+            inside(u0, u1);
+            inside(v0, v1);
+        }
+        u0 *= iw;
+        u1 *= iw;
+        v0 *= ih;
+        v1 *= ih;
         const SDL_Color c{Channel(q.tint.r), Channel(q.tint.g), Channel(q.tint.b),
                           Channel(q.tint.a)};
         if (c.a == 0) continue;
