@@ -240,9 +240,9 @@ TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
     for (int n = 1; n <= 10; ++n) {
         const std::string level = "Level" + std::to_string(n);
         Run("load " + level + "\ndt 0.016666667\nframes 120");
-        Measure(level + " run", true);
+        Measure(level + " run", true, false);
         Run("click PauseButton\nframes 1");
-        Measure(level + " paused", true);
+        Measure(level + " paused", true, false);
         Run("frames 100"); // the banner loads under the pause screen
         Measure(level + " paused, banner", true, true);
         if (n == 1) {
@@ -256,14 +256,16 @@ TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
             const auto close = platform::AdOverlay::CloseButton();
             ASSERT_TRUE(TapAt(close.x + close.w / 2, close.y + close.h / 2));
             ASSERT_FALSE(Shows("Test ad: rewarded video"));
-            Measure(level + " paused after the ad", true);
+            // The reward resumes the run, its banner gone.
+            ASSERT_FALSE(Shows("Paused"));
+            Measure(level + " run after the reward", true, false);
         }
         Run("click PauseScreen/Play\nframes 1");
         // The third death in a row brings the death screen's interstitial once it loads.
         if (n == 2) Run("store int DeathMenu 2");
         ASSERT_TRUE(RunToDeath(300)) << level << ": the death screen never came";
         Run("frames 1");
-        Measure(level + " death", true);
+        Measure(level + " death", true, false);
         Run("dt 0.016666667\nframes 100");
         // Every third death in a row (the second level's, then every third).
         ASSERT_EQ(Shows("Test ad: interstitial"), n % 4 == 2) << "the interstitial";
@@ -273,6 +275,10 @@ TEST_F(LayoutTable, EveryScreenFitsAThumbAndAnEye) {
             ASSERT_TRUE(TapAt(close.x + close.w / 2, close.y + close.h / 2));
         }
         Measure(level + " death, banner", true, true);
+        // Left as a player leaves it, which takes its banner down.
+        ASSERT_TRUE(TapCaption("Menu"));
+        Run("frames 2");
+        ASSERT_EQ(engine().sceneName(), "Menu");
     }
     // With a boards server: the header's World button, and its page loading, then full
     // (ten rows of the longest names, the day's challenge known).
