@@ -254,7 +254,9 @@ LEVELS = [
     # the end marker; at 2.0 s about one in ten does.
     Level("Level 10", "lava", "music_level3", "Hell", FINAL, 2.0, 1.15, 135),
 ]
-LEVEL_NUMBERS = range(1, len(LEVELS) + 1)
+def level_numbers():
+    """1 to the table's row count (read when called, so a table grown after import counts)."""
+    return range(1, len(LEVELS) + 1)
 
 
 def level_row(n):
@@ -585,10 +587,13 @@ TAB_Y = 60
 HALF_LEFT, HALF_RIGHT = 320, 960  # centres of a page's two halves
 PAGES = ["Levels", "Shop", "Shield", "Settings", "Confirm", "World"]
 TABS = [("Levels", "play"), ("Shop", "shop"), ("Shield", "shield_0"), ("Settings", "options")]
-# The level tiles: five a row, two rows.
+# The level tiles: five a row, two rows a page of tiles. More levels than a page holds
+# go on further pages of tiles, the last tile of a page leading on to the next and the
+# first of the next leading back, each as large as a level's tile.
 TILE_W, TILE_H = 232, 176
 TILE_PITCH_X = 248
 TILE_ROW_Y = [400, 208]  # centres of the rows
+TILES_A_PAGE = 5 * len(TILE_ROW_Y)
 
 
 def world_at(x, y):
@@ -596,13 +601,40 @@ def world_at(x, y):
     return [round((x - 640) / 300, 4), round((y - 360) / 300, 4), 0]
 
 
-def tile_centre(n):
-    """Where level n's tile stands: five a row, as many rows as the page holds."""
-    i = n - 1
-    if i // 5 >= len(TILE_ROW_Y):
-        sys.exit("make-scenes: the levels page holds %d tiles, not %d"
-                 % (5 * len(TILE_ROW_Y), len(LEVELS)))
-    return [640 + (i % 5 - 2) * TILE_PITCH_X, TILE_ROW_Y[i // 5]]
+def tile_centre(slot):
+    """Where the tile in `slot` (0 to TILES_A_PAGE - 1) of a page of tiles stands."""
+    return [640 + (slot % 5 - 2) * TILE_PITCH_X, TILE_ROW_Y[slot // 5]]
+
+
+def tile_pages():
+    """The levels of each page of tiles, in order: every level on one page while they fit,
+    else as many a page as leaves room for the tiles that lead back and on."""
+    count = len(LEVELS)
+    if count <= TILES_A_PAGE:
+        return [list(level_numbers())]
+    pages, first = [], 1
+    while first <= count:
+        room = TILES_A_PAGE - (1 if pages else 0)
+        if count - first + 1 > room:
+            room -= 1
+        pages.append(list(range(first, min(first + room, count + 1))))
+        first += room
+    return pages
+
+
+def tile_page_of(n):
+    """The page of tiles (from 0) that holds level n, and its slot there."""
+    for page, levels in enumerate(tile_pages()):
+        if n in levels:
+            return page, levels.index(n) + (1 if page else 0)
+    sys.exit("make-scenes: no tile for level %d" % n)
+
+
+def level_entry_path(n):
+    """Where level n's entry stands in the menu scene, as the shared templates find it."""
+    if len(tile_pages()) == 1:
+        return "Levels/Level%dEntry" % n
+    return "Levels/Tiles%d/Level%dEntry" % (tile_page_of(n)[0] + 1, n)
 
 
 def coin_price(name, currency, price, pos, id=None, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
@@ -776,7 +808,7 @@ def levels_page():
                          pivot=[0.5, 0]),
             price_button("DeBuy", "button_nobuy", [], None, price, currency, eid + "DeBuy", [0, 0],
                          half, anchor=(0.5, 0), pivot=[0.5, 0]),
-        ], id=eid, rect=rect([0, 0], tile_centre(n), [TILE_W, TILE_H]))
+        ], id=eid, rect=rect([0, 0], tile_centre(tile_page_of(n)[1]), [TILE_W, TILE_H]))
 
     def open_tile(name, n, on_click, id=None):
         """An open level: the whole tile plays it; its best score reads at the bottom."""
@@ -789,17 +821,45 @@ def levels_page():
                   pivot=[0.5, 0]),
         ], id=id, rect=rect([0.5, 0.5], [0, 0], [TILE_W, TILE_H]))
 
-    level1 = open_tile("Level1", 1, [CLICK, ("#mainMenu", "MainMenu.Level1")])
-    level1["rect"] = rect([0, 0], tile_centre(1), [TILE_W, TILE_H])
-    return obj("Levels", children=[
+    def turn_tile(name, caption, icon, slot, to_page):
+        """The tile that shows another page of tiles."""
+        return button(name, "button", [0, 0], tile_centre(slot),
+                      [CLICK, ("#levelTiles", "MenuPages.Show", to_page)],
+                      size=(TILE_W, TILE_H), caption=caption, icon=icon)
+
+    def tile(n):
+        if n > 1:
+            return tile_entry(n)
+        level1 = open_tile("Level1", 1, [CLICK, ("#mainMenu", "MainMenu.Level1")])
+        level1["rect"] = rect([0, 0], tile_centre(0), [TILE_W, TILE_H])
+        return level1
+
+    heading = [
         label("Caption", "Levels", [0, 0], [32, CONTENT_TOP - 24], (400, 48), align="left",
               pivot=[0, 0.5], color=CREAM),
         image("Ending", "trophy", [0, 0], [760, CONTENT_TOP - 24], (16, 16), id="ending",
               active=False, pivot=[0, 0.5], children=[
                   label("Text", "You finished Five Lanes!", [1, 0.5], [16, 0], (420, 48),
                         font=FINE, align="left", pivot=[0, 0.5], color=CREAM)]),
-        level1,
-    ] + [tile_entry(n) for n in LEVEL_NUMBERS[1:]], id="levelsPage")
+    ]
+    pages = tile_pages()
+    if len(pages) == 1:
+        return obj("Levels", children=heading + [tile(n) for n in pages[0]], id="levelsPage")
+    groups = []
+    for i, levels in enumerate(pages):
+        kids = [tile(n) for n in levels]
+        if i > 0:
+            kids.insert(0, turn_tile("PreviousTiles", "Back", "arrow_left", 0, i - 1))
+        if i + 1 < len(pages):
+            kids.append(turn_tile("NextTiles", "More", "arrow_right", TILES_A_PAGE - 1, i + 1))
+        groups.append(obj("Tiles%d" % (i + 1), children=kids, id="levelTiles%d" % (i + 1)))
+    # Last, so every page of tiles has started (its entries read the store) before it
+    # hides all but the first.
+    pager = obj("TilePages", [comp("MenuPages", pages=["#levelTiles%d" % (i + 1)
+                                                       for i in range(len(pages))],
+                                   tabs=[], tabSprite="button", currentTabSprite="button")],
+                id="levelTiles")
+    return obj("Levels", children=heading + groups + [pager], id="levelsPage")
 
 
 def shop_page():
@@ -1017,7 +1077,7 @@ def wallet_strip():
 
 def menu():
     board = obj("Board", [comp("MainScore", end="#ending",
-                               **{"Score%d" % n: "#best%d" % n for n in LEVEL_NUMBERS})],
+                               **{"Score%d" % n: "#best%d" % n for n in level_numbers()})],
                 id="board")
     return [
         camera("music_menu"),
@@ -1241,10 +1301,10 @@ def write(rel, data, compact=False, root=ROOT):
 
 
 def main(argv):
-    levels = [level_scene(n) for n in LEVEL_NUMBERS]
+    levels = [level_scene(n) for n in level_numbers()]
     scenes = ["Splash", "First", "Menu"] + levels
     made = {"Splash": splash(), "First": first(), "Menu": menu()}
-    for n in LEVEL_NUMBERS:
+    for n in level_numbers():
         made[level_scene(n)] = level(n)
     if len(argv) == 3 and argv[1] == "--written-out":
         write_level_count(check_only=True)
@@ -1263,7 +1323,7 @@ def main(argv):
         "Heart": [(s, "Heart%d" % i) for s in runs for i in range(1, 6)],
         "PauseScreen": [(s, "PauseScreen") for s in levels],
         "DeathScreen": [(s, "DeathScreen") for s in levels],
-        "LevelEntry": [("Menu", "Levels/Level%dEntry" % n) for n in LEVEL_NUMBERS[1:]],
+        "LevelEntry": [("Menu", level_entry_path(n)) for n in level_numbers()[1:]],
         "CharacterItem": [("Menu", "Shop/CharacterShop/" + c) for c in CHARACTERS[1:]],
         "TrailItem": [("Menu", "Shop/TrailShop/" + t) for t in TRAILS[1:]],
     }

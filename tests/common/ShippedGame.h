@@ -58,9 +58,12 @@ struct NoWindow : frontend::InputSource,
 
 class ShippedGame {
   public:
-    explicit ShippedGame(const std::filesystem::path& dataDir = {}) {
+    // `overlays`: asset folders read before the shipped ones (other scenes, say).
+    explicit ShippedGame(const std::filesystem::path& dataDir = {},
+                         std::vector<std::filesystem::path> overlays = {}) {
         frontend::BootOptions boot;
         boot.builtInAssets = FIVELANES_ASSETS_DIR;
+        boot.assets = std::move(overlays);
         boot.dataDir = dataDir;
         boot.seed = 7;
         session_ = std::make_unique<frontend::GameSession>(boot);
