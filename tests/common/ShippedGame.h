@@ -84,12 +84,12 @@ class ShippedGame {
         // The window's frame: the game waits under a full-window ad.
         loop_ = std::make_unique<frontend::FrameLoop>(
             frontend::FrameParts{e, sprites_, ads_, input_, options_, settings_, window_, window_,
-                                 window_, true, [this](const std::string& request) {
+                                 window_, [this](const std::string& request) {
                                      if (request == "options") options_.Open();
                                  }});
         // The window's routing of presses, keys and pad buttons.
         router_ = std::make_unique<frontend::InputRouter>(
-            frontend::RoutingParts{e, input_, settings_, &options_, ads_, window_, true});
+            frontend::RoutingParts{e, input_, settings_, &options_, ads_, window_});
     }
 
     platform::Engine& engine() { return session_->engine(); }

@@ -20,7 +20,7 @@ FrameLoop::Result FrameLoop::Frame(double dt) {
 
 void FrameLoop::Step(double dt) {
     platform::Engine& engine = p_.engine;
-    if (p_.adsHoldGame && AdShowing()) {
+    if (AdShowing()) {
         // The ad's own clock and the store's autosave go on.
         engine.ads().Tick(dt);
         engine.store().Tick();

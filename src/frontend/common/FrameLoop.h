@@ -65,9 +65,6 @@ struct FrameParts {
     InputSource& source;
     Canvas& canvas;
     AudioDevice& audio;
-    // The game waits under a full-window ad, as on a phone (the desktop); the page runs
-    // its frames on under one.
-    bool adsHoldGame = false;
     // The engine's requests of the host ("options", ...), in order, after each frame.
     std::function<void(const std::string&)> onHostRequest;
 };
@@ -84,8 +81,9 @@ class FrameLoop {
     Result Frame(double dt);
 
     // The game's part of a frame: the engine's frame with the frame's input, unless the
-    // options screen (or, with adsHoldGame, a full-window ad) holds it, when only the
-    // store's autosave (and the ad's clock) go on; then the host's requests.
+    // options screen or a full-window ad holds it, when only the store's autosave (and
+    // the ad's clock) go on; then the host's requests. A run never goes on unseen under
+    // an ad that covers it, on any front end, as on a phone.
     void Step(double dt);
     // The engine's requests of the host since the last call, to onHostRequest.
     void HandleHostRequests();

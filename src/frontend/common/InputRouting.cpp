@@ -108,7 +108,7 @@ bool InputRouter::Press(float x, float y, bool finger) {
         p_.host.ApplyOptionsEffect(p_.options->Press(x, y, p_.settings));
         return true;
     }
-    if (p_.adsHoldGame && adShowing()) {
+    if (adShowing()) {
         if (platform::Contains(platform::AdOverlay::CloseButton(), {x, y}))
             Ads()->Close(p_.engine.ads());
         return true;

@@ -49,9 +49,6 @@ struct RoutingParts {
     // (a headless script's `ads simulated`).
     platform::SimulatedAds* ads = nullptr;
     InputHost& host;
-    // The game waits under a full-window ad, so the engine's UI never sees a press on it:
-    // the front end's press goes to the ad's close button here.
-    bool adsHoldGame = false;
 };
 
 class InputRouter {
@@ -72,7 +69,9 @@ class InputRouter {
     // An action, as a key or button bound to it asks for it.
     void OnAction(Action action);
     // A press at a canvas pixel (y down), by a finger or the mouse, before the shared input
-    // hears of it: true when the options screen or an ad took it.
+    // hears of it: true when the options screen or an ad took it. The game waits under a
+    // full-window ad (FrameLoop), so its UI never sees a press there: the ad's close
+    // button answers here, as the press goes down.
     bool Press(float x, float y, bool finger);
 
     bool adShowing() const;

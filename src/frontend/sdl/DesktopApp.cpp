@@ -191,10 +191,8 @@ class Desktop final : frontend::InputSource,
     frontend::FrontendInput input_;
     frontend::OptionsScreen options_screen_;
     frontend::FrameLoop loop_{{engine_, sprites_, &ads_, input_, options_screen_, settings_, *this,
-                               *this, *this, true,
-                               [this](const std::string& r) { OnHostRequest(r); }}};
-    frontend::InputRouter router_{
-        {engine_, input_, settings_, &options_screen_, &ads_, *this, true}};
+                               *this, *this, [this](const std::string& r) { OnHostRequest(r); }}};
+    frontend::InputRouter router_{{engine_, input_, settings_, &options_screen_, &ads_, *this}};
     bool focused_ = true;
     bool closed_ = false;
     bool spritesPartial_ = false;

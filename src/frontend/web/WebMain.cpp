@@ -722,16 +722,16 @@ int main() {
                                                  platform::SimulatedAds::Timing{1.5, 5.0, false});
     app->ads = ads.get();
     eng.ads().SetBackend(std::move(ads));
-    app->loop = std::make_unique<frontend::FrameLoop>(frontend::FrameParts{
-        eng, app->sprites, app->ads, app->input, app->options, app->settings, app->page, app->page,
-        app->page, false, [](const std::string& request) {
-            if (request == "options")
-                OpenOptions();
-            else
-                Warn("the page has no \"" + request + "\" screen");
-        }});
-    app->router = std::make_unique<frontend::InputRouter>(frontend::RoutingParts{
-        eng, app->input, app->settings, &app->options, app->ads, app->host, false});
+    app->loop = std::make_unique<frontend::FrameLoop>(
+        frontend::FrameParts{eng, app->sprites, app->ads, app->input, app->options, app->settings,
+                             app->page, app->page, app->page, [](const std::string& request) {
+                                 if (request == "options")
+                                     OpenOptions();
+                                 else
+                                     Warn("the page has no \"" + request + "\" screen");
+                             }});
+    app->router = std::make_unique<frontend::InputRouter>(
+        frontend::RoutingParts{eng, app->input, app->settings, &app->options, app->ads, app->host});
     app->page.loop = app->loop.get();
     eng.ui().SetAdOverlay(app->ads);
     eng.SetAddressOpener(std::make_shared<platform::NewTabOpener>());
