@@ -34,9 +34,6 @@ $play_only || packages+=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
-    libsdl2-ttf-dev
-    libsdl2-mixer-dev
-    fonts-dejavu-core
     xvfb
     xauth
     # The asset content check and the scene generator.
