@@ -57,23 +57,34 @@ TEST(ElevenLevels, TheMenuPagesItsTilesAndTheEleventhLevelIsBoughtAndPlayedByPre
     ASSERT_TRUE(game.engine().LoadSceneNow("Menu", &errors));
     game.Frames(2);
 
-    // The first page of tiles: levels 1 to 9 and the tile that leads on.
-    std::vector<std::string> targets = TargetsOf(game);
-    EXPECT_TRUE(Has(targets, "Levels/Tiles1/Level1"));
-    EXPECT_TRUE(Has(targets, "Levels/Tiles1/Level9Entry/Open"));
-    EXPECT_FALSE(Has(targets, "Levels/Tiles2/Level10Entry/Open"));
-    EXPECT_FALSE(game.Shows("Level 11"));
-    ExpectThumbSized(game);
-
-    // The second: back, level 10, and level 11 for sale at its price.
-    ASSERT_TRUE(game.TapText("More"));
-    targets = TargetsOf(game);
-    EXPECT_FALSE(Has(targets, "Levels/Tiles1/Level1"));
-    EXPECT_TRUE(Has(targets, "Levels/Tiles2/PreviousTiles"));
-    EXPECT_TRUE(Has(targets, "Levels/Tiles2/Level10Entry/Open"));
-    ASSERT_TRUE(Has(targets, "Levels/Tiles2/Level11Entry/Buy"));
-    EXPECT_TRUE(game.Shows("150"));
-    ExpectThumbSized(game);
+    // The first page of tiles: levels 1 to 9 and the tile that leads on; the second: back,
+    // level 10, and level 11 for sale. Each page's targets are thumb-sized.
+    struct Page {
+        const char* tapFirst; // the tile that leads there ("" for the page shown first)
+        std::vector<std::string> shown, hidden;
+    };
+    const Page pages[] = {
+        {"",
+         {"Levels/Tiles1/Level1", "Levels/Tiles1/Level9Entry/Open", "Levels/Tiles1/NextTiles"},
+         {"Levels/Tiles2/Level10Entry/Open", "Levels/Tiles2/Level11Entry/Buy"}},
+        {"More",
+         {"Levels/Tiles2/PreviousTiles", "Levels/Tiles2/Level10Entry/Open",
+          "Levels/Tiles2/Level11Entry/Buy"},
+         {"Levels/Tiles1/Level1", "Levels/Tiles1/NextTiles"}},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.tapFirst);
+        if (*page.tapFirst != '\0') {
+            ASSERT_TRUE(game.TapText(page.tapFirst));
+        }
+        const std::vector<std::string> targets = TargetsOf(game);
+        for (const std::string& path : page.shown)
+            EXPECT_TRUE(Has(targets, path)) << path;
+        for (const std::string& path : page.hidden)
+            EXPECT_FALSE(Has(targets, path)) << path;
+        ExpectThumbSized(game);
+    }
+    EXPECT_TRUE(game.Shows("150")); // level 11's price
 
     // Back and on again, then bought: the tile opens, with the best the menu raised.
     ASSERT_TRUE(game.TapText("Back"));
