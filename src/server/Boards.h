@@ -1,6 +1,7 @@
 #pragma once
 // The boards' storage on either database: players, verified runs with their replays, and
-// each player's best run on each board ("1" ... "10" for the levels, "daily:YYYY-MM-DD").
+// each player's best run on each board ("1" ... the level count, game::kLevelCount,
+// "daily:YYYY-MM-DD").
 
 #include "server/Database.h"
 

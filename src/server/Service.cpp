@@ -1,5 +1,6 @@
 #include "server/Service.h"
 
+#include "game/Levels.h"
 #include "server/BoardCache.h"
 
 #include <httplib.h>
@@ -386,7 +387,8 @@ struct Service::Impl {
             head = {{"level", d.level}, {"date", d.date}, {"seed", d.seed}};
         } else {
             const int level = std::atoi(which.c_str());
-            if (which.size() > 2 || level < 1 || level > 10 || std::to_string(level) != which)
+            if (which.size() > 2 || level < 1 || level > game::kLevelCount ||
+                std::to_string(level) != which)
                 return Reply(res, 404, {{"error", "no_such_board"}});
             board = which;
             head = {{"level", level}};

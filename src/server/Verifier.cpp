@@ -1,6 +1,7 @@
 #include "server/Verifier.h"
 
 #include "frontend/common/Replay.h"
+#include "game/Levels.h"
 #include "platform/core/Random.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace server {
 
 namespace {
 
-constexpr int kLevels = 10;
+constexpr int kLevels = game::kLevelCount;
 
 std::uint64_t Fnv(std::string_view s) {
     std::uint64_t h = 14695981039346656037ULL;
