@@ -212,6 +212,20 @@ std::size_t LeadingSilence(const fs::path& raw) {
     return floats / 2;
 }
 
+// Floats of silence at the end of a raw file (0 when it ends in sound).
+std::size_t TrailingSilence(const fs::path& raw) {
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<float> buf(1 << 16);
+    std::size_t zeros = 0;
+    while (in) {
+        in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 4));
+        const std::size_t n = static_cast<std::size_t>(in.gcount()) / 4;
+        for (std::size_t i = 0; i < n; ++i)
+            zeros = buf[i] == 0.0f ? zeros + 1 : 0;
+    }
+    return zeros;
+}
+
 // The peak of the raw stereo float samples SDL's disk driver wrote, from sample frame
 // `from` on. In script mode the file holds, after that leading silence, exactly the
 // frames' sound: 800 sample frames for each frame of 1/60 s.
@@ -274,6 +288,11 @@ TEST_F(WindowRun, AReplayPlaysInTheWindowAtItsSpeedAndEndsWithTheHashCheck) {
     EXPECT_GE(seconds, 1.95); // never faster than it was played
     std::size_t samples = 0;
     PeakOf(dir / "replay.raw", samples, LeadingSilence(dir / "replay.raw"));
+    // Once the last frame's sound is out the device closes, and until it has, SDL's disk
+    // driver (with no delay) writes silence as fast as it can: on a loaded machine, whose
+    // main thread may wait long for the processor there, seconds of it. That tail is not
+    // the replay's: the count ends at the last sound.
+    samples -= TrailingSilence(dir / "replay.raw");
     // None is missing. A loaded machine may let the device run dry between two late
     // frames, and SDL then writes silence: more samples, never fewer, and not many more.
     EXPECT_GE(static_cast<double>(samples), 2.0 * 48000 * 2 - 2 * 800.0);
