@@ -647,8 +647,10 @@ int Desktop::RunScript() {
     headless::AddDrawCommands(runner); // press, draw
     if (options_.waitBoards) {
         // With a boards server, the script waits for it where it must: `boards wait`
-        // runs no frame until every read and send queued so far is done, then one frame
-        // to take the answers in.
+        // runs no frame until every read and send queued so far is done, hands the
+        // answers to the game, then runs one frame to take them in. (Handed over only
+        // after that frame, they would reach what the frame shows one frame late: a
+        // slow server's answer missed the next `expect`.)
         runner.AddCommand("boards", [this, &runner](std::string_view args, std::string& error) {
             std::string word, extra;
             headless::NextWord(args, word);
@@ -661,6 +663,7 @@ int Desktop::RunScript() {
                 error = "boards wait: the boards server did not answer";
                 return false;
             }
+            options_.beforeFrame();
             return runner.RunFrames(1);
         });
     } else {
