@@ -254,6 +254,34 @@ test("the menu drawn part by part shows what it shows drawn whole", async () => 
   }
 });
 
+// A still menu runs its frames on a timer, not the browser's animation frames, which cost
+// the page the browser's own work every time; its frames and its slow animation go on.
+// A key brings the animation frames back at once.
+test("a still menu's frames run on a timer until a key", async () => {
+  const { context, page } = await launch();
+  try {
+    await openWithStore(page, { ShoweFirst: 1 });
+    await waitFor(page, (s) => s.scene === "Menu", "the menu");
+    const stats = () => page.evaluate(() => window.fivelanes.frameStats());
+    let clock = "animation";
+    for (let i = 0; i < 100 && clock !== "timer"; i++) {
+      await page.waitForTimeout(100);
+      clock = (await stats()).clock;
+    }
+    assert.equal(clock, "timer", "the still menu stayed on the animation frames");
+    const from = await snapshot(page);
+    await page.waitForTimeout(1000);
+    const on = await stats();
+    assert.ok((await snapshot(page)).frame > from.frame + 10, "the menu's frames stopped");
+    assert.equal(on.clock, "timer");
+    assert.ok(on.drawn >= 1, "the menu's animation drew nothing on the timer");
+    await page.keyboard.press("ArrowDown");
+    assert.equal((await stats()).clock, "animation");
+  } finally {
+    await context.close();
+  }
+});
+
 // The browser's online and offline events reach the game at once: the first frame after
 // each shows the menu's no-connection sign, or takes it away.
 test("the menu shows the network going and coming back at the next frame", async () => {

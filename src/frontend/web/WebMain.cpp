@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -138,7 +139,13 @@ struct WebApp {
     bool replayLink = false; // the download link is shown
     std::pair<std::uint64_t, double> lastShake{0, -1.0}; // the camera shake last felt
     double lastTime = -1.0;
-    bool away = false; // hidden or without focus
+    // The page's clock: its animation frames, or on a still screen a timer (Wake, Still).
+    bool onTimer = false;
+    bool animationFrames = false; // the animation frame loop is asked for
+    int timerTurn = 0;            // a timer of an older turn does nothing
+    int stillFrames = 0;          // frames in a row that drew nothing
+    int drawnFrames = 0;          // frames in a row that drew
+    bool away = false;            // hidden or without focus
     // The cost of the last frame's own work (engine frame, draw list, drawing), ms.
     double lastWorkMs = 0.0;
     // Over the frames since the last reset: their count, total and longest work, ms.
@@ -262,7 +269,10 @@ void ToggleFullscreen() {
     fl_set_fullscreen(app->settings.fullscreen ? 1 : 0);
 }
 
+void Wake();
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    Wake();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -282,6 +292,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) Wake();
     const platform::Vec2 at = ToCanvas(e->targetX, e->targetY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
         if (!app->router->Press(at.x, at.y, false)) app->input.PointerDown(at.x, at.y);
@@ -296,6 +307,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 // Keys by the desktop's names and bindings; true when the game took the key, so the
 // browser does not act on it too (Tab leaving the page, Space scrolling).
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    Wake();
     const std::string bare = web::KeyName(e->code);
     if (bare.empty() || e->metaKey) return EM_FALSE; // the browser's own shortcuts
     const std::string name = frontend::KeyChord(bare, e->ctrlKey, e->altKey, e->shiftKey);
@@ -332,10 +344,18 @@ void ComeBack() {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden)
+    if (e->hidden) {
         GoAway();
-    else
+        // A hidden page runs no frames: its animation frames stop by themselves, a timer
+        // would not.
+        if (app->onTimer) {
+            app->onTimer = false;
+            ++app->timerTurn;
+        }
+    } else {
         ComeBack();
+        Wake();
+    }
     return EM_FALSE;
 }
 
@@ -348,6 +368,7 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    Wake();
     app->page.canvas.Resize(); // clears the canvas
     app->loop->InvalidatePicture();
     return EM_FALSE;
@@ -452,6 +473,7 @@ void VibrateOnHit() {
 void RunFrame(double dt) {
     LaterWork();
     const double start = emscripten_get_now();
+    const std::uint64_t presented = app->loop->presented();
     platform::Engine& eng = engine();
     if (app->covered) {
         // Nothing of the canvas shows: the game's frame only.
@@ -471,6 +493,9 @@ void RunFrame(double dt) {
         app->replayLink = link;
         fl_show_replay_link(link ? 1 : 0);
     }
+    const bool drew = app->loop->presented() != presented;
+    app->stillFrames = drew ? 0 : app->stillFrames + 1;
+    app->drawnFrames = drew ? app->drawnFrames + 1 : 0;
     app->lastWorkMs = emscripten_get_now() - start;
     app->workFrames += 1;
     app->workTotalMs += app->lastWorkMs;
@@ -481,11 +506,54 @@ void RunFrame(double dt) {
     }
 }
 
-EM_BOOL OnAnimationFrame(double timeMs, void*) {
-    const double dt = app->lastTime < 0 ? 1.0 / 60.0 : (timeMs - app->lastTime) / 1000.0;
-    app->lastTime = timeMs;
+// A still screen (kStillFrames frames in a row drew nothing) runs its frames on a timer
+// instead, at half the rate: an animation frame costs the page the browser's own work on
+// it every time (style, layout, compositing), for a picture that did not change. The
+// game's time and its sound go on as before, and a menu's slow animation draws a frame
+// now and then from the timer. Motion (frames in a row that draw), an input or the page
+// coming back goes back to the animation frames at once, which keep motion smooth.
+constexpr int kStillFrames = 10;
+constexpr int kTimerMs = 33;
+
+double FrameSeconds(double nowMs) {
+    const double dt = app->lastTime < 0 ? 1.0 / 60.0 : (nowMs - app->lastTime) / 1000.0;
+    app->lastTime = nowMs;
+    return dt;
+}
+
+void OnTimer(void* turn) {
+    if (!app->onTimer || reinterpret_cast<std::intptr_t>(turn) != app->timerTurn) return;
+    const double dt = FrameSeconds(emscripten_get_now());
     if (!app->held) RunFrame(dt);
-    return EM_TRUE;
+    if (app->drawnFrames >= 2) {
+        Wake();
+        return;
+    }
+    emscripten_async_call(OnTimer, turn, kTimerMs);
+}
+
+EM_BOOL OnAnimationFrame(double timeMs, void*) {
+    const double dt = FrameSeconds(timeMs);
+    if (!app->held) RunFrame(dt);
+    if (app->stillFrames < kStillFrames) return EM_TRUE;
+    app->animationFrames = false; // the loop ends with this frame
+    app->onTimer = true;
+    emscripten_async_call(
+        OnTimer, reinterpret_cast<void*>(static_cast<std::intptr_t>(++app->timerTurn)), kTimerMs);
+    return EM_FALSE;
+}
+
+void Wake() {
+    if (app == nullptr || !app->firstDrawn) return;
+    app->stillFrames = 0;
+    if (app->onTimer) {
+        app->onTimer = false;
+        ++app->timerTurn;
+    }
+    if (!app->animationFrames) {
+        app->animationFrames = true;
+        emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+    }
 }
 
 } // namespace
@@ -517,7 +585,8 @@ EMSCRIPTEN_KEEPALIVE const char* fivelanes_frame_stats() {
     app->presentedBefore = app->loop->presented();
     app->snapshot = "{\"frames\": " + std::to_string(n) + ", \"drawn\": " + std::to_string(drawn) +
                     ", \"meanMs\": " + std::to_string(n > 0 ? app->workTotalMs / n : 0.0) +
-                    ", \"maxMs\": " + std::to_string(app->workMaxMs) + "}";
+                    ", \"maxMs\": " + std::to_string(app->workMaxMs) + ", \"clock\": \"" +
+                    (app->onTimer ? "timer" : "animation") + "\"}";
     app->workFrames = 0;
     app->workTotalMs = app->workMaxMs = 0.0;
     return app->snapshot.c_str();
@@ -695,7 +764,7 @@ void Start(void*) {
         // The first frame at once rather than at the next animation frame; the page's
         // clock runs the next ones.
         RunFrame(1.0 / 60.0);
-        emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+        Wake();
         return;
     }
     for (const auto& e : errors)
