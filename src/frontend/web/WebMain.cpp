@@ -117,9 +117,9 @@ struct WebApp {
     bool spritesPartial = false;
     std::unique_ptr<platform::SpriteBankLoad> spriteLoad;
     std::vector<platform::LoadError> spriteErrors; // of the load under way
-    // The scenes of the build read ahead, one a frame once the rest is done, so that a
-    // change of scene only builds.
-    std::vector<std::string> scenesAhead;
+    // The scene whose follower in the build was read ahead, so that a change of scene
+    // there only builds.
+    std::string readAhead;
     std::string firstScene;
     // The start, a step a task (Start), so that no task of it keeps a tap waiting long.
     int startStep = 0;
@@ -425,27 +425,31 @@ void DecodeSomeSprites(double until) {
 
 // What the start left for after the first frame, in pieces of about kLaterMs a frame:
 // every sound and the songs the first scene plays (the held calls to the mixer go with
-// them), every sprite, then the build's scenes read ahead. The splash shows long enough
-// for all of it; should its scene end first, what is left is done at once. Other songs
-// are made as they are played, and forgotten once nothing plays them.
-constexpr double kLaterMs = 6.0;
-constexpr std::size_t kSongPiece = 4800; // samples: a tenth of a second of sound
+// them), every sprite, then the scene that follows in the build read ahead. The splash
+// shows long enough for all of it; should a scene that needs other sprites show first,
+// the sprites are decoded at once (under the "turn your phone" screen nothing shows).
+// Other songs are made as they are played, and forgotten once nothing plays them.
+constexpr double kLaterMs = 4.0;
+constexpr std::size_t kSongPiece = 2400; // samples: a twentieth of a second of sound
 
 void LaterWork() {
     if (!app->firstDrawn) return;
     std::vector<platform::LoadError> errors;
     const double budget = emscripten_get_now() + kLaterMs;
-    const bool hurry = engine().sceneName() != app->firstScene;
-    const double until = hurry ? std::numeric_limits<double>::infinity() : budget;
-    while (!app->songs->open() && emscripten_get_now() < until)
+    while (!app->songs->open() && emscripten_get_now() < budget)
         app->songs->OpenSome(kSongPiece, errors);
-    if (app->songs->open() && app->spritesPartial) DecodeSomeSprites(until);
-    // One scene a frame at most: the reading of one cannot be cut.
-    if (app->songs->open() && !app->spritesPartial && !app->scenesAhead.empty() &&
+    const bool needed = engine().sceneName() != app->firstScene && !app->covered;
+    if (app->spritesPartial && (app->songs->open() || needed))
+        DecodeSomeSprites(needed ? std::numeric_limits<double>::infinity() : budget);
+    // The next scene of the build, once: the reading of one cannot be cut.
+    const std::vector<std::string>& scenes = engine().assets().BuildScenes();
+    const auto at = std::find(scenes.begin(), scenes.end(), engine().sceneName());
+    if (app->songs->open() && !app->spritesPartial && at != scenes.end() &&
+        at + 1 != scenes.end() && app->readAhead != engine().sceneName() &&
         emscripten_get_now() < budget) {
+        app->readAhead = engine().sceneName();
         std::vector<platform::LoadError> ignored; // its load reports them again
-        engine().assets().Scene(app->scenesAhead.back(), ignored);
-        app->scenesAhead.pop_back();
+        engine().assets().Scene(*(at + 1), ignored);
     }
     app->songs->EndFrame(*app->mixer, errors);
     for (const auto& e : errors)
@@ -700,7 +704,6 @@ void Start(void*) {
             app->firstScene = scenes.front();
             std::vector<platform::LoadError> again;
             eng.assets().Scene(app->firstScene, again);
-            app->scenesAhead.assign(scenes.rbegin(), scenes.rend() - 1);
         }
         Mark("fivelanes-read");
         break;
