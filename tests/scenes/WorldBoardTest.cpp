@@ -61,6 +61,15 @@ TEST_F(ShippedGame, TheWorldViewShowsTheTopTenAndTheRankBesideTheLocalBest) {
         EXPECT_TRUE(Shows(std::to_string(200 - i))) << i;
     }
     EXPECT_TRUE(Shows("#7"));
+    // The player's own row, seventh, in its own colour; the others as the rest.
+    const auto colourOf = [this](const std::string& text) {
+        for (const auto& item : Draw().items)
+            if (item.kind == platform::DrawItem::Kind::Text && item.text == text) return item.tint;
+        return platform::Color{0, 0, 0, 0};
+    };
+    EXPECT_NE(colourOf("Runner07"), colourOf("Runner06"));
+    EXPECT_EQ(colourOf("Runner07"), colourOf("193"));
+    EXPECT_EQ(colourOf("Runner06"), colourOf("Runner08"));
 
     // The next board: asked for at once, its rows only once they come.
     ASSERT_TRUE(TapObject("World/Board/Next"));

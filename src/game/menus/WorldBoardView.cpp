@@ -82,6 +82,11 @@ void WorldBoardView::Write() {
         if (i < ranks.size()) Put(ranks[i], e ? platform::FormatInt(e->rank) + "." : "");
         if (i < names.size()) Put(names[i], e ? e->name : "");
         if (i < scores.size()) Put(scores[i], e ? platform::FormatInt(e->score) : "");
+        // The player finds their own run among the ten by its colour.
+        const bool mine = e != nullptr && page.playerRank > 0 && e->rank == page.playerRank;
+        for (const auto* column : {&names, &scores})
+            if (i < column->size())
+                if (auto* t = (*column)[i].get()) t->color = mine ? mineColor : platform::Color{};
     }
 
     // The daily board has no best kept on this phone: each day's is a run of its own.
@@ -105,6 +110,7 @@ void WorldBoardView::Register(platform::Registry& registry) {
         .field("localBest", &WorldBoardView::localBest)
         .field("playerRank", &WorldBoardView::playerRank)
         .field("board", &WorldBoardView::board)
+        .field("mineColor", &WorldBoardView::mineColor)
         .state("shown", &WorldBoardView::shown_)
         .op("Show", &WorldBoardView::Show)
         .op("Next", &WorldBoardView::Next)

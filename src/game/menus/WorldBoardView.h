@@ -30,6 +30,7 @@ class WorldBoardView : public platform::Component {
     platform::Ref<platform::Text> localBest;  // this phone's best of the level
     platform::Ref<platform::Text> playerRank; // the player's place on the board
     std::int32_t board = 1;                   // the board shown first
+    platform::Color mineColor;                // the player's own row, where it is shown
 
     // Counted from 0 (the day's challenge) to the level count; others change nothing.
     void Show(std::int32_t which);
