@@ -237,22 +237,31 @@ PPU = 75
 #   price:    what unlocking it costs on the menu, in the previous level's currency; the
 #             first level is open from the start
 Level = namedtuple("Level", "title theme music currency hazards waves coins price")
-STANDARD = ("Rock", "Spike")
 FINAL = ("RockLast", "SpikeLast")
+# The curve the levels make, as the balance report's bot at skill 0.7 plays them (see
+# docs/balance.md): half the runs of Level 1 last about 150 s, and each level about a
+# tenth less than the one before, down to some 60 s on Level 9. A level's hazards are its
+# own templates (RockN, SpikeN): their base speeds rise a tenth a level and keep every
+# dodge of the first three minutes at 0.4 s or more of sight (a spike at most 2.2 units a
+# second), and the waves come closer a level, which is what mostly sets how long a run
+# lasts. The median answers the interval steeply (a twentieth on it moves the median by
+# some 10 %), so a change here wants the report run again on two seeds.
 LEVELS = [
-    Level("Level 1", "meadow", "music_level", "Turtle", STANDARD, 2.2, 1.6, 0),
-    Level("Level 2", "meadow", "music_level", "Candy", STANDARD, 2.1, 1.55, 15),
-    Level("Level 3", "forest", "music_level", "Log", STANDARD, 2.0, 1.5, 30),
-    Level("Level 4", "forest", "music_level", "Feather", STANDARD, 1.9, 1.45, 45),
-    Level("Level 5", "sea", "music_level2", "Fish", STANDARD, 1.8, 1.4, 60),
-    Level("Level 6", "sea", "music_level2", "Dice", STANDARD, 1.7, 1.35, 75),
-    Level("Level 7", "snow", "music_level2", "Horn", STANDARD, 1.6, 1.3, 90),
-    Level("Level 8", "snow", "music_level2", "Powder", STANDARD, 1.5, 1.25, 105),
-    Level("Level 9", "lava", "music_level3", "Hell", STANDARD, 1.4, 1.2, 120),
-    # The final level's own schedule already packs its waves tight (three hazards a wave
-    # at 8-22 s and 32-42 s): at an interval below 2.0 s no bot run at full skill reached
-    # the end marker; at 2.0 s about one in ten does.
-    Level("Level 10", "lava", "music_level3", "Hell", FINAL, 2.0, 1.15, 135),
+    Level("Level 1", "meadow", "music_level", "Turtle", ("Rock1", "Spike1"), 0.503, 1.6, 0),
+    Level("Level 2", "meadow", "music_level", "Candy", ("Rock2", "Spike2"), 0.451, 1.55, 15),
+    Level("Level 3", "forest", "music_level", "Log", ("Rock3", "Spike3"), 0.407, 1.5, 30),
+    Level("Level 4", "forest", "music_level", "Feather", ("Rock4", "Spike4"), 0.368, 1.45, 45),
+    Level("Level 5", "sea", "music_level2", "Fish", ("Rock5", "Spike5"), 0.328, 1.4, 60),
+    Level("Level 6", "sea", "music_level2", "Dice", ("Rock6", "Spike6"), 0.292, 1.35, 75),
+    Level("Level 7", "snow", "music_level2", "Horn", ("Rock7", "Spike7"), 0.273, 1.3, 90),
+    Level("Level 8", "snow", "music_level2", "Powder", ("Rock8", "Spike8"), 0.255, 1.25, 105),
+    Level("Level 9", "lava", "music_level3", "Hell", ("Rock9", "Spike9"), 0.225, 1.2, 120),
+    # The final level's own schedule packs its waves tight (three hazards a wave at 8-22 s
+    # and 32-42 s) and runs slower than the others' (its speeds at most 1.8 times the
+    # base), so its hazards come faster (RockLast, SpikeLast) and its waves sparser: about
+    # half the runs of a very good player (skill 0.9) reach the end marker, one in seven
+    # of a middling one (0.5).
+    Level("Level 10", "lava", "music_level3", "Hell", FINAL, 0.76, 1.15, 135),
 ]
 def level_numbers():
     """1 to the table's row count (read when called, so a table grown after import counts)."""

@@ -136,13 +136,14 @@ TEST(Playing, ABestScoreIsNeverLost) {
     while (game.CharacterY()) // it stands still until the hazards get it
         game.Frame();
     game.Seconds(1.0);
+    // The levels' waves come close: a run that stands still scores some 8.
     const int first = DeathScore(game);
-    ASSERT_GE(first, 10);
+    ASSERT_GE(first, 6);
 
     // The second run: restarted from the death screen, left by the pause screen's Menu
-    // after ten seconds.
+    // after five seconds.
     ASSERT_TRUE(game.TapText("Restart"));
-    game.Seconds(10.0);
+    game.Seconds(5.0);
     ASSERT_TRUE(game.CharacterY().has_value());
     ASSERT_TRUE(game.TapTarget("PauseButton"));
     ASSERT_LT(game.store().GetInt("Score1"), first);

@@ -1,7 +1,7 @@
 #include "run/GameFixture.h"
 
-#include "platform/scene/SceneDef.h"
 #include "game/progress/MoneyCounters.h"
+#include "platform/scene/SceneDef.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@ TEST(LevelTemplates, TheRunsTemplatesLoad) {
     std::vector<std::string> names{"Rock",         "Spike",     "RockLast",     "SpikeLast",
                                    "HitEffect",    "MoveDust",  "PickupEffect", "EndEffect",
                                    "FinishEffect", "EndMarker", "Wall"};
+    // Each standard level's own hazards.
+    for (int level = 1; level <= 9; ++level)
+        for (const char* hazard : {"Rock", "Spike"})
+            names.push_back(hazard + std::to_string(level));
     for (const auto& currency : game::kCurrencies) {
         names.push_back(std::string(currency.coinTag));
         names.push_back(std::string(currency.coinTag) + "Last");

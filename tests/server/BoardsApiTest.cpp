@@ -87,8 +87,8 @@ TEST_P(BoardsApi, AcceptedRunsRankBestFirstAndTheEarlierOfEqualScores) {
     auto server = Start();
     ASSERT_TRUE(server->ok());
     // Four players; the two of the same length tie, the earlier submitted ranks first.
-    const RecordedRun longA = RecordRun(0), shortB = RecordRun(7), middleC = RecordRun(23),
-                      longD = RecordRun(53);
+    const RecordedRun longA = RecordRun(0), shortB = RecordRun(7), middleC = RecordRun(31),
+                      longD = RecordRun(37);
     const struct {
         const RecordedRun* run;
         int player;
