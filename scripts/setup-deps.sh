@@ -38,6 +38,8 @@ $play_only || packages+=(
     xauth
     # The asset content check and the scene generator.
     python3
+    # The balance report's survival picture (tools/balance-plot.py).
+    gnuplot-nox
     # The desktop window's tests: real input and window close.
     xdotool
     x11-utils
