@@ -176,7 +176,9 @@ bool SpriteBank::Take(SpriteBankLoad& load, std::vector<LoadError>& errors) {
             sheets_.push_back(std::move(sheet));
         }
     } else {
-        errors.push_back({"fonts/game.json: missing from every asset folder"});
+        // Made in place: g++ 12 at -O3 warns falsely of a copy out of bounds when the
+        // error is built from the literal and then moved in.
+        errors.emplace_back().message = "fonts/game.json: missing from every asset folder";
     }
 
     std::sort(sheets_.begin(), sheets_.end(),
