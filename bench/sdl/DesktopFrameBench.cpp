@@ -1,7 +1,8 @@
 // The desktop's drawing per frame against its floor, on Level10 twenty seconds in and on
 // the menu. The floor is the least a program can do to put the same picture in the same
 // window: the game's own draw list, expanded into quads once and prepared as one vertex
-// array, drawn with one SDL_RenderGeometry call straight into the window and presented.
+// array, drawn straight into the window with one SDL_RenderGeometry call for each run of
+// quads that shares an atlas page and a blend mode (opaque frames copied), and presented.
 // The game's frame builds its draw list, expands it, batches it and draws it through
 // SdlCanvas. Both use the renderer SdlCanvas picks (SDL's software one presenting plain
 // images where there is no GPU) in one 1280x720 window: the dummy video driver by
@@ -74,6 +75,18 @@ Window& TheWindow() {
     return window;
 }
 
+// The batches' calls, each with its page and blend mode.
+void DrawBatches(SDL_Renderer* r, const desktop::SdlCanvas& canvas,
+                 const std::vector<desktop::SdlCanvas::Batch>& batches,
+                 const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
+    for (const desktop::SdlCanvas::Batch& b : batches) {
+        SDL_SetTextureBlendMode(canvas.page(b.page),
+                                b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, canvas.page(b.page), vertices.data(),
+                           static_cast<int>(vertices.size()), indices.data() + b.first, b.count);
+    }
+}
+
 const char* kScreens[] = {"Level10", "Menu"};
 
 // What the window does after each engine frame: the draw list, its quads, the batches,
@@ -107,9 +120,7 @@ void BM_DesktopDrawThroughCanvas(benchmark::State& state) {
         SDL_SetRenderTarget(r, canvas);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        SDL_RenderGeometry(r, w.canvas.page(0), w.canvas.vertices().data(),
-                           static_cast<int>(w.canvas.vertices().size()), w.canvas.indices().data(),
-                           static_cast<int>(w.canvas.indices().size()));
+        DrawBatches(r, w.canvas, w.canvas.batches(), w.canvas.vertices(), w.canvas.indices());
         SDL_SetRenderTarget(r, nullptr);
         SDL_RenderClear(r);
         SDL_RenderCopy(r, canvas, nullptr, &w.viewport);
@@ -120,7 +131,8 @@ void BM_DesktopDrawThroughCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopDrawThroughCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The floor: the same quads, prepared once, in one call straight into the window.
+// The floor: the same quads, prepared once, straight into the window in one call for each
+// run of them that shares an atlas page and a blend mode (a copy for the opaque ones).
 void BM_FloorOneGeometryCall(benchmark::State& state) {
     Window& w = TheWindow();
     platform::Engine& engine = w.Screen(state.range(0));
@@ -129,14 +141,15 @@ void BM_FloorOneGeometryCall(benchmark::State& state) {
     w.canvas.BuildGeometry(w.quads);
     const std::vector<SDL_Vertex> vertices = w.canvas.vertices();
     const std::vector<int> indices = w.canvas.indices();
+    const std::vector<desktop::SdlCanvas::Batch> batches = w.canvas.batches();
     SDL_Renderer* r = w.canvas.renderer();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        SDL_RenderGeometry(r, w.canvas.page(0), vertices.data(), static_cast<int>(vertices.size()),
-                           indices.data(), static_cast<int>(indices.size()));
+        DrawBatches(r, w.canvas, batches, vertices, indices);
         SDL_RenderPresent(r);
     }
+    state.counters["calls"] = static_cast<double>(batches.size());
     state.SetLabel(std::string(kScreens[state.range(0)]) + ", " + w.canvas.rendererName());
     state.counters["quads"] = static_cast<double>(w.quads.size());
 }
