@@ -102,4 +102,40 @@ TEST(InputRouting, AFullWindowAdTakesEveryPressUntilItsCloseButtonOrEnterEndsIt)
     }
 }
 
+// One order of modifiers for the window and the page, Ctrl, Alt, Shift: a binding written
+// on one names the same key on the other. Every default binding with modifiers is a name
+// the helper makes, so a default written in another order (no key could ever match it)
+// fails here.
+TEST(KeyChord, TheModifiersComeInOneOrderAndTheDefaultsUseIt) {
+    struct Case {
+        const char* bare;
+        bool ctrl, alt, shift;
+        const char* chord;
+    };
+    const Case cases[] = {
+        {"X", false, false, false, "X"},
+        {"Tab", false, false, true, "Shift+Tab"},
+        {"X", false, true, true, "Alt+Shift+X"},
+        {"Right Bracket", true, false, true, "Ctrl+Shift+Right Bracket"},
+        {"Return", true, true, false, "Ctrl+Alt+Return"},
+        {"F1", true, true, true, "Ctrl+Alt+Shift+F1"},
+        {"Keypad +", true, false, false, "Ctrl+Keypad +"},
+        {"", true, true, true, ""}, // a key without a name has none with modifiers
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frontend::KeyChord(c.bare, c.ctrl, c.alt, c.shift), c.chord);
+        EXPECT_EQ(frontend::BareKey(c.chord), c.bare) << c.chord;
+    }
+
+    for (const auto& binding : frontend::FrontendSettings::DefaultBindings())
+        for (const std::string& name : binding.keys) {
+            const std::string bare = frontend::BareKey(name);
+            const std::string held = name.substr(0, name.size() - bare.size());
+            const bool ctrl = held.find("Ctrl+") != std::string::npos;
+            const bool alt = held.find("Alt+") != std::string::npos;
+            const bool shift = held.find("Shift+") != std::string::npos;
+            EXPECT_EQ(frontend::KeyChord(bare, ctrl, alt, shift), name);
+        }
+}
+
 } // namespace

@@ -32,7 +32,7 @@ constexpr std::size_t kMaxBytes = 1u << 20;
 constexpr int kMinWindow = 320;
 constexpr int kMaxWindow = 16384;
 // What a real file needs, with room to spare: key names are short ("Keypad Enter",
-// "Shift+Alt+Right Bracket"), an action has a few keys. The writer keeps to the same
+// "Alt+Shift+Right Bracket"), an action has a few keys. The writer keeps to the same
 // sizes, so what it writes (at most a few tens of KiB) is always read back whole.
 constexpr std::size_t kMaxName = 64;
 constexpr std::size_t kMaxNames = 8;
