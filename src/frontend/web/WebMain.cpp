@@ -473,12 +473,23 @@ void VibrateOnHit() {
     if (app->settings.vibration) fl_vibrate(40);
 }
 
+// A phone held upright: the page's "turn your phone" screen covers the canvas.
+// clang-format off
+EM_JS(int, fl_upright, (), {
+    return window.fivelanes && window.fivelanes.upright && window.fivelanes.upright() ? 1 : 0;
+});
+// clang-format on
+
 // One frame of the game and its picture: the engine frame, the draw list, the drawing.
 void RunFrame(double dt) {
     LaterWork();
     const double start = emscripten_get_now();
     const std::uint64_t presented = app->loop->presented();
     platform::Engine& eng = engine();
+    // Asked every frame: the page's event for it comes some frames after the turn.
+    const bool covered = fl_upright() != 0;
+    if (app->covered && !covered) app->loop->InvalidatePicture(); // what it shows is old
+    app->covered = covered;
     if (app->covered) {
         // Nothing of the canvas shows: the game's frame only.
         app->page.Poll();
@@ -658,7 +669,6 @@ EMSCRIPTEN_KEEPALIVE const char* fivelanes_frontend() {
 // progress pauses, as when the page goes away; turned back, the game comes back paused.
 EMSCRIPTEN_KEEPALIVE void fivelanes_page_turned(int upright) {
     if (app == nullptr) return;
-    app->covered = upright != 0;
     if (upright != 0) {
         GoAway();
     } else {
@@ -675,12 +685,6 @@ EMSCRIPTEN_KEEPALIVE void fivelanes_page_hidden() {
 } // extern "C"
 
 namespace {
-
-// clang-format off
-EM_JS(int, fl_upright, (), {
-    return window.fivelanes && window.fivelanes.upright && window.fivelanes.upright() ? 1 : 0;
-});
-// clang-format on
 
 // The start after main, a step a task: between two, the browser paints and answers a
 // tap, and no one task holds the page for long.
@@ -762,8 +766,6 @@ void Start(void*) {
         Mark("fivelanes-canvas");
         break;
     default:
-        // A phone held upright shows its "turn your phone" screen over the canvas.
-        app->covered = fl_upright() != 0;
         // The first frame at once rather than at the next animation frame; the page's
         // clock runs the next ones.
         RunFrame(1.0 / 60.0);
