@@ -18,6 +18,9 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${FIVELANES_HOST_HEADERS}/CLI)
 
+# Line tables only, for the page's source map (the module itself ships without them).
+add_compile_options(-gline-tables-only)
+
 # The loaders report errors in files by exceptions.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

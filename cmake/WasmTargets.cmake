@@ -26,6 +26,7 @@ target_link_libraries(fivelanes-web PRIVATE fivelanes_common)
 target_link_options(fivelanes-web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -gsource-map --source-map-base=./
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
 set_property(TARGET fivelanes-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets/build.json)
 fivelanes_warnings(fivelanes-web)

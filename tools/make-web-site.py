@@ -12,8 +12,10 @@ build replaces the offline copy of the old one whole. Prints the sizes, gzipped.
 import gzip
 import hashlib
 import json
+import os
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -78,6 +80,52 @@ def icon_png(palette, rows, size):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def leb128(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
+
+
+def without_custom_section(module, name):
+    """The wasm module without its custom sections called NAME (the others in order)."""
+    if module[:4] != b"\0asm":
+        sys.exit("fivelanes-web.wasm: not a WebAssembly module")
+    out, at = bytearray(module[:8]), 8
+    while at < len(module):
+        start = at
+        kind = module[at]
+        size, body = leb128(module, at + 1)
+        end = body + size
+        if kind == 0:
+            length, text = leb128(module, body)
+            if module[text:text + length] == name:
+                at = end
+                continue
+        out += module[start:end]
+        at = end
+    return bytes(out)
+
+
+def minified(script):
+    """The script with emscripten's whitespace pass, as emcc runs it on a release link."""
+    emcc = shutil.which("emcc")
+    if not emcc:
+        sys.exit("make-web-site.py: emcc is not on PATH (its script minifier is needed)")
+    tool = Path(os.path.realpath(emcc)).parent / "tools" / "acorn-optimizer.js"
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    done = subprocess.run(["node", str(tool), str(script), "minifyWhitespace"], env=env,
+                          capture_output=True, check=False)
+    if done.returncode != 0:
+        sys.exit(f"make-web-site.py: minifying {script} failed: {done.stderr.decode()[:400]}")
+    return (done.stdout.replace(b"fivelanes-web.wasm", b"fivelanes.wasm")
+            .replace(b"fivelanes-web.data", b"fivelanes.data"))
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -90,6 +138,13 @@ def main():
     files = {}
     for suffix in ("js", "wasm", "data"):
         files[f"fivelanes.{suffix}"] = (build / f"fivelanes-web.{suffix}").read_bytes()
+    source_map = build / "fivelanes-web.wasm.map"
+    if source_map.exists():
+        # Linked with its source map, the module keeps its function names and emscripten
+        # leaves its script unminified: both are for a debugger, which has the map. The
+        # player's download goes without them (the script through emscripten's own pass).
+        files["fivelanes.wasm"] = without_custom_section(files["fivelanes.wasm"], b"name")
+        files["fivelanes.js"] = minified(build / "fivelanes-web.js")
     # emscripten names the wasm and the data file after its own output.
     files["fivelanes.js"] = (files["fivelanes.js"].replace(b"fivelanes-web.wasm", b"fivelanes.wasm")
                              .replace(b"fivelanes-web.data", b"fivelanes.data"))
@@ -124,6 +179,17 @@ def main():
 
     for name, data in files.items():
         (out / name).write_bytes(data)
+    # The module's source map, for a developer's tools only: the service worker does not
+    # keep it and a player never downloads it.
+    if source_map.exists():
+        # The module names its map by the name it was linked under.
+        (out / "fivelanes-web.wasm.map").write_bytes(source_map.read_bytes())
+    # A plain static host of the site answers the boards' question itself: no boards here.
+    # A host with a boards server answers /v1/ from the server instead (tools/serve-web.py,
+    # or the TLS proxy of docs/boards-operations.md), so the page never asks a question
+    # that ends in a failed request.
+    (out / "v1").mkdir(exist_ok=True)
+    (out / "v1" / "health").write_bytes(b'{"ok": false, "boards": false}\n')
 
     first_visit = list(files)  # the service worker fetches every file at once
     total = sum(len(gzip.compress(files[n], 9)) for n in first_visit)

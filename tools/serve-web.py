@@ -152,8 +152,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return False
         target = self.server.boards
         if target is None:
-            self._fail(404, "Not found")
-            return True
+            # No boards server: the site's own answer (v1/health says there are none).
+            return False
         length = self.headers.get("Content-Length", "0")
         if not length.isdigit():
             self.send_error(400)
