@@ -12,16 +12,19 @@ are the reference; this is the quick look.
 """
 
 import argparse
-import importlib.util
 import json
 import math
 import os
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("sprite_sheet", os.path.join(HERE, "sprite-sheet.py"))
-sheet = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(sheet)
+# The sheet maker is a script (its name has a dash), so it is read as a module by hand.
+sheet = types.ModuleType("sprite_sheet")
+sheet.__file__ = os.path.join(HERE, "sprite-sheet.py")
+sys.modules[sheet.__name__] = sheet
+with open(sheet.__file__, encoding="utf-8") as _source:
+    exec(compile(_source.read(), sheet.__file__, "exec"), sheet.__dict__)
 
 
 def main(argv):

@@ -7,10 +7,10 @@ OUT/include/game/Levels.h (the level count the code is built with).
     eleven_levels.py OUT
 """
 
-import importlib.util
 import os
 import shutil
 import sys
+import types
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -19,10 +19,13 @@ def main(argv):
     if len(argv) != 2:
         sys.exit(__doc__)
     out = argv[1]
-    spec = importlib.util.spec_from_file_location(
-        "make_scenes", os.path.join(ROOT, "tools", "make-scenes.py"))
-    scenes = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(scenes)
+    # The generator is a script (its name has a dash), so it is read as a module by hand.
+    path = os.path.join(ROOT, "tools", "make-scenes.py")
+    scenes = types.ModuleType("make_scenes")
+    scenes.__file__ = path
+    sys.modules[scenes.__name__] = scenes
+    with open(path, encoding="utf-8") as source:
+        exec(compile(source.read(), path, "exec"), scenes.__dict__)
     # The new row, on art the game already has; the level before it stays as it is.
     last = scenes.LEVELS[-1]
     scenes.LEVELS.append(last._replace(title="Level 11", price=last.price + 15))
