@@ -14,15 +14,6 @@ namespace {
 
 constexpr int kLevels = game::kLevelCount;
 
-std::uint64_t Fnv(std::string_view s) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 // "Level7" -> 7; 0 for any other scene.
 int LevelOfScene(const std::string& scene) {
     constexpr std::string_view prefix = "Level";
@@ -59,7 +50,7 @@ Daily DailyFor(std::chrono::sys_days day) {
                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
     Daily d;
     d.date = date;
-    const std::uint64_t h = Fnv(std::string("fivelanes-daily ") + date);
+    const std::uint64_t h = frontend::Fnv1a(std::string("fivelanes-daily ") + date);
     d.level = static_cast<int>(h % kLevels) + 1;
     // A seed a JSON number holds exactly everywhere (JavaScript's doubles too).
     d.seed = (h >> 8) & ((std::uint64_t{1} << 53) - 1);

@@ -1,10 +1,10 @@
 #include "frontend/common/FrontendSettings.h"
+#include "platform/store/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 
 namespace frontend {
 
@@ -187,15 +187,6 @@ std::string Problems(const Reading& r) {
     return text;
 }
 
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* tm = std::gmtime(&now);
-    char buffer[32];
-    if (tm == nullptr || std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", tm) == 0)
-        return "unknown-time";
-    return buffer;
-}
-
 // The names of a list as the reader takes them back: the writer never writes what the
 // reader would drop.
 std::vector<std::string> Writable(const std::vector<std::string>& names) {
@@ -301,7 +292,7 @@ bool SaveFrontendSettings(platform::StoreFiles& files, const std::string& name,
     if (old.status == platform::StoreRead::Status::Ok) {
         const Reading r = Parse(old.text);
         if (r.lossy()) {
-            aside = name + (r.damaged ? ".corrupt-" : ".newer-") + TimeStamp();
+            aside = name + (r.damaged ? ".corrupt-" : ".newer-") + platform::AsideTimeStamp();
             std::string free = aside;
             for (int n = 2;
                  files.Read(free, 0).status != platform::StoreRead::Status::Missing && n < 100; ++n)
@@ -311,7 +302,7 @@ bool SaveFrontendSettings(platform::StoreFiles& files, const std::string& name,
         }
     } else if (old.status == platform::StoreRead::Status::Failed) {
         // Too large, say: moved aside whole rather than read.
-        aside = files.MoveAside(name, name + ".unread-" + TimeStamp(), error);
+        aside = files.MoveAside(name, name + ".unread-" + platform::AsideTimeStamp(), error);
     }
     if (!error.empty()) {
         warn("front-end settings: " + files.Describe(name) +

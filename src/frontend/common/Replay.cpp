@@ -225,6 +225,8 @@ std::string StartText(const Replay& r) {
     return out;
 }
 
+} // namespace
+
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t h = 14695981039346656037ULL;
     for (unsigned char c : text) {
@@ -233,8 +235,6 @@ std::uint64_t Fnv1a(std::string_view text) {
     }
     return h;
 }
-
-} // namespace
 
 // ---- The file -------------------------------------------------------------------------
 

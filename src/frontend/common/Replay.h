@@ -85,6 +85,9 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error,
 // starting lines were changed from a level that starts otherwise in this build.
 std::uint64_t StartHash(const Replay& replay);
 
+// The 64-bit FNV-1a hash the replays' hashes are made of (the boards' daily seed too).
+std::uint64_t Fnv1a(std::string_view text);
+
 // The hash of the game's state: the snapshot without what belongs to the process rather
 // than the run (frame counter, object ids, log and recorded events).
 std::uint64_t StateHash(platform::Engine& engine);

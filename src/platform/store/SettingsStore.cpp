@@ -205,15 +205,6 @@ std::string Serialize(const std::map<std::string, std::int32_t, std::less<>>& in
     return out;
 }
 
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* tm = std::gmtime(&now);
-    char buffer[32];
-    if (tm == nullptr || std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", tm) == 0)
-        return "unknown-time";
-    return buffer;
-}
-
 void WarnToStderr(const std::string& line) {
     std::cerr << "fivelanes: " << line << '\n';
 }
@@ -227,6 +218,15 @@ const std::string kFile = SettingsStore::kFileName;
 const std::string kBackup = kFile + ".bak";
 
 } // namespace
+
+std::string AsideTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* tm = std::gmtime(&now);
+    char buffer[32];
+    if (tm == nullptr || std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", tm) == 0)
+        return "unknown-time";
+    return buffer;
+}
 
 SettingsStore::SettingsStore() : SettingsStore(Warn()) {}
 
@@ -348,7 +348,8 @@ void SettingsStore::NoteSharing() {
 
 void SettingsStore::MoveAside(const std::string& why) {
     std::string error;
-    const std::string aside = files_->MoveAside(kFile, kFile + ".corrupt-" + TimeStamp(), error);
+    const std::string aside =
+        files_->MoveAside(kFile, kFile + ".corrupt-" + AsideTimeStamp(), error);
     std::string message = "settings: " + Quoted(files_->Describe(kFile)) + " " + why + "; ";
     if (!aside.empty())
         message += "kept it as " + Quoted(files_->Describe(aside));
@@ -470,7 +471,7 @@ bool SettingsStore::WriteFile() {
 bool SettingsStore::KeepLossyAside() {
     if (lossyName_.empty()) return true;
     // A name of its own: never replaces an earlier copy.
-    const std::string base = lossyName_ + ".newer-" + TimeStamp();
+    const std::string base = lossyName_ + ".newer-" + AsideTimeStamp();
     std::string aside = base;
     for (int n = 2; files_->Read(aside, 0).status != StoreRead::Status::Missing; ++n) {
         if (n > 99) {

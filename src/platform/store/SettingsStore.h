@@ -100,4 +100,8 @@ class SettingsStore {
     double lastWrite_ = 0.0; // on the clock: the last write, or the opening
 };
 
+// The time a file kept aside is named by (NAME.corrupt-<time>, NAME.newer-<time>): UTC to
+// the second, the same for every settings file.
+std::string AsideTimeStamp();
+
 } // namespace platform
